@@ -1,0 +1,37 @@
+#include "image/ByteMatrix.h"
+
+#include <new>
+#include <stdexcept>
+
+bool CByteMatrix::Resize(std::int32_t rows, std::int32_t rowLength)
+{
+    if (rows == m_rows && rowLength == m_rowLength && !IsEmpty())
+        return true;
+    Clear();
+    if (rows <= 0 || rowLength <= 0)
+        return true;
+    try {
+        const auto total = static_cast<std::size_t>(rows) * static_cast<std::size_t>(rowLength);
+        std::vector<std::uint8_t> block(total, 0);
+        std::vector<std::uint8_t*> starts(static_cast<std::size_t>(rows));
+        for (std::size_t r = 0; r < starts.size(); ++r)
+            starts[r] = block.data() + r * static_cast<std::size_t>(rowLength);
+        m_block = std::move(block);
+        m_rowStarts = std::move(starts);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    m_rows = rows;
+    m_rowLength = rowLength;
+    return true;
+}
+
+void CByteMatrix::Clear()
+{
+    m_block = {};
+    m_rowStarts = {};
+    m_rows = 0;
+    m_rowLength = 0;
+}

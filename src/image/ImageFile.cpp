@@ -1,0 +1,80 @@
+#include "image/ImageFile.h"
+
+#include "image/ByteSource.h"
+#include "image/GIA.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+bool CImageFile::Allocate(std::int32_t width, std::int32_t height)
+{
+    Clear();
+    if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels)
+        return false;
+    const std::int32_t rowLength = PaddedWidth(width);
+    if (static_cast<std::int64_t>(rowLength) * height > kMaxPixels)
+        return false;
+    if (!m_storage.Resize(height, rowLength) || m_storage.IsEmpty())
+        return false;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+void CImageFile::Clear()
+{
+    m_storage.Clear();
+    m_width = 0;
+    m_height = 0;
+}
+
+void CImageFile::CopyTo(CGIA& image) const
+{
+    image.SetSize(m_storage.RowLength(), m_storage.RowCount());
+    if (image.IsEmpty())
+        return;
+    std::ranges::copy(m_storage.Bytes(), image.Pixels().begin());
+}
+
+ImageFormat ImageFormatOfPath(const std::string& path)
+{
+    if (path.size() < 3)
+        return ImageFormat::Unknown;
+    std::string tail = path.substr(path.size() - 3);
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail == "dat")
+        return ImageFormat::Dat;
+    if (tail == "bmp")
+        return ImageFormat::Bmp;
+    if (tail == "tif")
+        return ImageFormat::Tif;
+    return ImageFormat::Unknown;
+}
+
+void LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image)
+{
+    CImageFile picture;
+    bool ok = false;
+    switch (format) {
+    case ImageFormat::Dat: ok = ReadDatFile(source, picture); break;
+    case ImageFormat::Bmp: ok = ReadBmpFile(source, picture); break;
+    case ImageFormat::Tif: ok = ReadTifFile(source, picture); break;
+    case ImageFormat::Unknown: break;
+    }
+    if (!ok)
+        picture.Clear();
+    picture.CopyTo(image);
+}
+
+void LoadImageFile(const std::string& path, CGIA& image)
+{
+    const ImageFormat format = ImageFormatOfPath(path);
+    CFileByteSource file(path);
+    if (format == ImageFormat::Unknown || !file.IsOpen()) {
+        image.SetSize(0, 0);
+        return;
+    }
+    LoadImageFrom(file, format, image);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "image/ByteMatrix.h"
+
+#include <cstdint>
+#include <string>
+
+class CByteSource;
+class CGIA;
+
+// The picture of one image file while it is decoded: `width` x `height` pixels in storage
+// whose rows are the width rounded up to a multiple of 4 (those extra bytes stay 0 and become
+// extra columns of the loaded image). A failed read leaves it empty.
+class CImageFile {
+public:
+    // Largest decoded picture accepted, in stored bytes (padded width x height); a header that
+    // asks for more is refused before anything is allocated.
+    static constexpr std::int64_t kMaxPixels = 64'000'000;
+
+    static std::int32_t PaddedWidth(std::int32_t width) { return (width + 3) / 4 * 4; }
+
+    // Obtains zeroed storage for a picture; false for a non-positive or too large size.
+    bool Allocate(std::int32_t width, std::int32_t height);
+    void Clear();
+
+    std::int32_t Width() const { return m_width; }
+    std::int32_t Height() const { return m_height; }
+    bool IsEmpty() const { return m_storage.IsEmpty(); }
+    CByteMatrix& Storage() { return m_storage; }
+    const CByteMatrix& Storage() const { return m_storage; }
+
+    // Hands the whole storage (padded width x height) to the image; empty when the read failed.
+    void CopyTo(CGIA& image) const;
+
+private:
+    CByteMatrix m_storage;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+};
+
+enum class ImageFormat { Unknown, Dat, Bmp, Tif };
+
+// The format named by the last three characters of the path, ignoring case (so ".tiff" and a
+// name without extension are Unknown).
+ImageFormat ImageFormatOfPath(const std::string& path);
+
+// The three readers. Each fills `picture` and returns true, or leaves it empty and returns false.
+bool ReadDatFile(CByteSource& source, CImageFile& picture);
+bool ReadBmpFile(CByteSource& source, CImageFile& picture);
+bool ReadTifFile(CByteSource& source, CImageFile& picture);
+
+// Decodes bytes of the given format into the image; the image is empty when the read failed.
+void LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image);
+
+// Loads an image file chosen by its name; a failed load leaves `image` empty (width and height
+// 0). No message is shown: callers tell failure by the empty image.
+void LoadImageFile(const std::string& path, CGIA& image);
