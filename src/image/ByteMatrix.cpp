@@ -10,6 +10,9 @@ bool CByteMatrix::Resize(std::int32_t rows, std::int32_t rowLength)
     Clear();
     if (rows <= 0 || rowLength <= 0)
         return true;
+    // Pixel offsets are 32-bit throughout the algorithm; a larger block is never obtained.
+    if (static_cast<std::int64_t>(rows) * rowLength > kMaxBytes)
+        return false;
     try {
         const auto total = static_cast<std::size_t>(rows) * static_cast<std::size_t>(rowLength);
         std::vector<std::uint8_t> block(total, 0);

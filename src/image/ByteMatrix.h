@@ -8,6 +8,8 @@
 // row starts into it. Obtaining storage is all-or-nothing; a zero dimension means empty.
 class CByteMatrix {
 public:
+    static constexpr std::int64_t kMaxBytes = 0x7FFFFFFF;
+
     // Returns false (and leaves the matrix empty) when the storage cannot be obtained.
     // Asking for the size already held keeps the block and its bytes.
     bool Resize(std::int32_t rows, std::int32_t rowLength);

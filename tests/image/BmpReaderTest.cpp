@@ -140,8 +140,10 @@ TEST(BmpReader, UnreadableFilesGiveAnEmptyImage)
 {
     auto good = MakeBmp(2, 2, 24, 0, {}, std::vector<std::uint8_t>(16, 9));
     ASSERT_FALSE(LoadBytes(good).IsEmpty());
+    // the padding of the last row may be missing, its pixels may not
+    ASSERT_FALSE(LoadBytes({good.begin(), good.end() - 2}).IsEmpty());
     std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases;
-    for (std::size_t cut : {0u, 1u, 2u, 13u, 20u, 53u, 54u, 60u, 69u})
+    for (std::size_t cut : {0u, 1u, 2u, 13u, 20u, 53u, 54u, 60u, 67u})
         cases.emplace_back("truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)));
     auto patched = [&](std::size_t at, std::uint8_t value) {
         auto b = good;
