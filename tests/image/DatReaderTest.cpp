@@ -18,9 +18,11 @@ std::vector<std::uint8_t> DatBytes(std::int32_t height, std::int32_t width, std:
     };
     put(12, height);
     put(16, width);
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    for (std::uint8_t p : pixels)
+        bytes.push_back(p);
     if (trailer)
-        bytes.insert(bytes.end(), {1, 2, 3, 4});
+        for (std::uint8_t t : {1, 2, 3, 4})
+            bytes.push_back(t);
     return bytes;
 }
 
