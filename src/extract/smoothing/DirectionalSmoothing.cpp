@@ -1,6 +1,7 @@
 #include "extract/smoothing/DirectionalSmoothing.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,14 @@ constexpr std::int32_t kMeanArea = 9;
 // from before the pass are in the saved copies.
 constexpr bool IsOverwritten(std::int32_t dy, std::int32_t dx) { return dy < 0 || (dy == 0 && dx < 0); }
 
+// All slots of a kernel unrolled: no loop to leave at a count that changes from pixel to pixel.
+template <std::size_t... Tap>
+std::int32_t TapSum(const SmoothingWorkspace::KernelOffsets& kernel, const std::uint8_t* before,
+                    const std::uint8_t* after, std::index_sequence<Tap...>)
+{
+    return ((kernel.weights[Tap] * (before[kernel.before[Tap]] + after[kernel.after[Tap]])) + ...);
+}
+
 } // namespace
 
 void SmoothingWorkspace::Prepare(std::int32_t width)
@@ -28,19 +37,23 @@ void SmoothingWorkspace::Prepare(std::int32_t width)
     m_width = width;
     m_savedRows.resize(static_cast<std::size_t>(kSavedSlots) * static_cast<std::size_t>(width));
     for (std::int32_t c = 0; c < kOrientationCodeCount; ++c) {
-        const LineKernel& kernel = GetLineKernel(c);
+        const LineKernel& kernel = LineKernels()[c];
         KernelOffsets& target = m_kernels[c];
         target.centreWeight = kernel.centreWeight;
-        target.tapCount = kernel.tapCount;
+        // Unused slots weigh nothing, so every kernel runs the same number of taps.
+        target.before.fill(0);
+        target.after.fill(0);
+        target.weights.fill(0);
         for (std::int32_t t = 0; t < kernel.tapCount; ++t) {
-            target.offsets[t] = kernel.taps[t].dy * width + kernel.taps[t].dx;
+            target.before[t] = kernel.taps[t].dy * width + kernel.taps[t].dx;
+            target.after[t] = -target.before[t];
             target.weights[t] = kernel.taps[t].weight;
         }
     }
 }
 
 DirectionalSmoothingPass::DirectionalSmoothingPass(Raster& image, SmoothingWorkspace& workspace)
-    : m_image(image), m_workspace(workspace), m_width(image.Width())
+    : m_image(image), m_workspace(workspace), m_kernels(LineKernels().data()), m_width(image.Width())
 {
     m_workspace.Prepare(m_width);
 }
@@ -65,41 +78,68 @@ std::int32_t DirectionalSmoothingPass::SmoothNextRow(std::span<const std::uint8_
     if (codes.size() != width || (!selection.empty() && selection.size() != width))
         return 0;
 
+    // Columns where every kernel lies inside the image; none in a row near the top or bottom.
     const bool rowInterior = row >= kLineKernelReach && row + kLineKernelReach < m_image.Height();
+    const std::int32_t interiorBegin = rowInterior ? std::min(kLineKernelReach, m_width) : m_width;
+    const std::int32_t interiorEnd = rowInterior ? std::max(m_width - kLineKernelReach, interiorBegin) : m_width;
+    return SmoothNearBorder(0, interiorBegin, codes, selection) +
+           SmoothInterior(interiorBegin, interiorEnd, codes, selection) +
+           SmoothNearBorder(interiorEnd, m_width, codes, selection);
+}
+
+std::int32_t DirectionalSmoothingPass::SmoothInterior(std::int32_t begin, std::int32_t end,
+                                                      std::span<const std::uint8_t> codes,
+                                                      std::span<const std::uint8_t> selection)
+{
+    const SmoothingWorkspace::KernelOffsets* kernels = m_workspace.m_kernels.data();
+    const std::int32_t w = m_width;
+    const bool selective = !selection.empty();
+    const std::uint8_t* savedRow = m_savedRow;
+    std::uint8_t* imageRow = m_imageRow;
     std::int32_t smoothed = 0;
-    std::uint8_t* out = m_imageRow;
-    for (std::int32_t x = 0; x < m_width; ++x) {
-        if (!selection.empty() && (selection[x] & kSmoothingLevelMask) == 0)
+    for (std::int32_t x = begin; x < end; ++x) {
+        if (selective && (selection[x] & kSmoothingLevelMask) == 0)
             continue;
-        const std::int32_t code = std::min<std::int32_t>(codes[x] & kCodeMask, kNoOrientation);
-        const bool interior = rowInterior && x >= kLineKernelReach && x + kLineKernelReach < m_width;
-        if (code == kNoOrientation)
-            out[x] = interior ? MeanInterior(x) : MeanNearBorder(x);
-        else
-            out[x] = interior ? SmoothInterior(x, code) : SmoothNearBorder(x, code);
+        // Every tap pair has one pixel above or left of the centre (overwritten: read the copy)
+        // and its reflection below or right (untouched: read the image).
+        const std::uint8_t* before = savedRow + x;
+        const std::uint8_t* after = imageRow + x;
+        const std::int32_t code = codes[x] & kCodeMask;
+        std::int32_t value;
+        if (code >= kNoOrientation) {
+            value = (before[-w - 1] + before[-w] + before[-w + 1] + before[-1] + after[0] + after[1] + after[w - 1] +
+                     after[w] + after[w + 1]) /
+                    kMeanArea;
+        } else {
+            const SmoothingWorkspace::KernelOffsets& kernel = kernels[code];
+            value = (kernel.centreWeight * after[0] +
+                     TapSum(kernel, before, after, std::make_index_sequence<kMaxLineKernelTaps>())) /
+                    kLineKernelTotal;
+        }
+        imageRow[x] = static_cast<std::uint8_t>(value);
         ++smoothed;
     }
     return smoothed;
 }
 
-std::uint8_t DirectionalSmoothingPass::SmoothInterior(std::int32_t x, std::int32_t code) const
+std::int32_t DirectionalSmoothingPass::SmoothNearBorder(std::int32_t begin, std::int32_t end,
+                                                        std::span<const std::uint8_t> codes,
+                                                        std::span<const std::uint8_t> selection)
 {
-    const SmoothingWorkspace::KernelOffsets& kernel = m_workspace.m_kernels[code];
-    // Every tap pair has one pixel above or left of the centre (overwritten: read the copy) and
-    // its reflection below or right (untouched: read the image).
-    const std::uint8_t* before = m_savedRow + x;
-    const std::uint8_t* after = m_imageRow + x;
-    std::int32_t sum = kernel.centreWeight * after[0];
-    for (std::int32_t t = 0; t < kernel.tapCount; ++t) {
-        const std::int32_t offset = kernel.offsets[t];
-        sum += kernel.weights[t] * (before[offset] + after[-offset]);
+    std::int32_t smoothed = 0;
+    for (std::int32_t x = begin; x < end; ++x) {
+        if (!selection.empty() && (selection[x] & kSmoothingLevelMask) == 0)
+            continue;
+        const std::int32_t code = codes[x] & kCodeMask;
+        m_imageRow[x] = code >= kNoOrientation ? MeanNearBorder(x) : SmoothNearBorder(x, code);
+        ++smoothed;
     }
-    return static_cast<std::uint8_t>(sum / kLineKernelTotal);
+    return smoothed;
 }
 
 std::uint8_t DirectionalSmoothingPass::SmoothNearBorder(std::int32_t x, std::int32_t code) const
 {
-    const LineKernel& kernel = GetLineKernel(code);
+    const LineKernel& kernel = m_kernels[code];
     std::int32_t sum = kernel.centreWeight * m_imageRow[x];
     std::int32_t total = kernel.centreWeight;
     for (std::int32_t t = 0; t < kernel.tapCount; ++t) {
@@ -115,16 +155,6 @@ std::uint8_t DirectionalSmoothingPass::SmoothNearBorder(std::int32_t x, std::int
         }
     }
     return static_cast<std::uint8_t>(sum / total);
-}
-
-std::uint8_t DirectionalSmoothingPass::MeanInterior(std::int32_t x) const
-{
-    const std::uint8_t* before = m_savedRow + x;
-    const std::uint8_t* after = m_imageRow + x;
-    const std::int32_t w = m_width;
-    const std::int32_t sum = before[-w - 1] + before[-w] + before[-w + 1] + before[-1] + after[0] + after[1] +
-                             after[w - 1] + after[w] + after[w + 1];
-    return static_cast<std::uint8_t>(sum / kMeanArea);
 }
 
 std::uint8_t DirectionalSmoothingPass::MeanNearBorder(std::int32_t x) const
@@ -150,7 +180,8 @@ std::uint8_t DirectionalSmoothingPass::Original(std::int32_t x, std::int32_t dy,
 
 bool DirectionalSmoothingPass::Inside(std::int32_t x, std::int32_t dy, std::int32_t dx) const
 {
-    return m_image.Contains(x + dx, m_row + dy);
+    return static_cast<std::uint32_t>(x + dx) < static_cast<std::uint32_t>(m_width) &&
+           static_cast<std::uint32_t>(m_row + dy) < static_cast<std::uint32_t>(m_image.Height());
 }
 
 std::int32_t SmoothDirectionally(Raster& image, const Raster& codes, const Raster* levels,

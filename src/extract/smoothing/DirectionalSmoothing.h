@@ -15,19 +15,18 @@ inline constexpr std::uint8_t kSmoothingLevelMask = 0x07;
 // Buffers of the in-place smoothing, kept from pass to pass so that a pass allocates nothing
 // unless the image is wider than any before: copies of the rows a pass has begun to overwrite,
 // and every kernel's taps as offsets along rows of the current width.
-class SmoothingWorkspace {
-public:
-    SmoothingWorkspace() = default;
+struct SmoothingWorkspace {
+    // A kernel with its taps padded to the largest count by taps that weigh nothing.
+    struct KernelOffsets {
+        std::int32_t centreWeight = 0;
+        // Offsets of the two pixels of each tap from the centre, in rows of the current width.
+        std::array<std::int32_t, kMaxLineKernelTaps> before{};
+        std::array<std::int32_t, kMaxLineKernelTaps> after{};
+        std::array<std::int32_t, kMaxLineKernelTaps> weights{};
+    };
 
 private:
     friend class DirectionalSmoothingPass;
-
-    struct KernelOffsets {
-        std::int32_t centreWeight = 0;
-        std::int32_t tapCount = 0;
-        std::array<std::int32_t, kMaxLineKernelTaps> offsets{};
-        std::array<std::int32_t, kMaxLineKernelTaps> weights{};
-    };
 
     void Prepare(std::int32_t width);
 
@@ -55,9 +54,12 @@ public:
     std::int32_t SmoothNextRow(std::span<const std::uint8_t> codes, std::span<const std::uint8_t> selection = {});
 
 private:
-    std::uint8_t SmoothInterior(std::int32_t x, std::int32_t code) const;
+    // Columns begin..end of the current row; Interior only where every kernel lies inside.
+    std::int32_t SmoothInterior(std::int32_t begin, std::int32_t end, std::span<const std::uint8_t> codes,
+                                std::span<const std::uint8_t> selection);
+    std::int32_t SmoothNearBorder(std::int32_t begin, std::int32_t end, std::span<const std::uint8_t> codes,
+                                  std::span<const std::uint8_t> selection);
     std::uint8_t SmoothNearBorder(std::int32_t x, std::int32_t code) const;
-    std::uint8_t MeanInterior(std::int32_t x) const;
     std::uint8_t MeanNearBorder(std::int32_t x) const;
     // Value before the pass at (row + dy, x + dx); the position must be inside the image.
     std::uint8_t Original(std::int32_t x, std::int32_t dy, std::int32_t dx) const;
@@ -65,6 +67,7 @@ private:
 
     Raster& m_image;
     SmoothingWorkspace& m_workspace;
+    const LineKernel* m_kernels;
     std::int32_t m_width;
     std::int32_t m_nextRow = 0;
     // The row being smoothed.

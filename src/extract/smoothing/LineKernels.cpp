@@ -6,9 +6,9 @@
 
 namespace {
 
-// The band is sampled on a grid of 101 points per unit length, along and across it, each point
-// counting for the pixel it falls in: 1111 x 101 points, so the weights add up to 112211 by
-// construction and a pixel the band fully covers collects 101 x 101 of them.
+// The band is cut into 1111 x 101 equal square cells, 1/101 pixel on a side, and the centre of
+// each cell counts for the pixel it falls in: the weights add up to 112211 by construction and a
+// pixel the band fully covers collects 101 x 101 of them.
 constexpr std::int32_t kSamplesPerUnit = 101;
 constexpr std::int32_t kBandLength = 11;
 constexpr std::int32_t kAlongSamples = kBandLength * kSamplesPerUnit;
@@ -31,29 +31,78 @@ constexpr std::int32_t kSide = 2 * kLineKernelReach + 1;
 // Weights by offset, [dy + reach][dx + reach]; symmetric through the centre.
 using Footprint = std::array<std::array<std::int32_t, kSide>, kSide>;
 
+struct Offset {
+    std::int32_t dy = 0;
+    std::int32_t dx = 0;
+    bool operator==(const Offset&) const = default;
+};
+
+void Add(Footprint& footprint, Offset pixel, std::int32_t weight)
+{
+    footprint[pixel.dy + kLineKernelReach][pixel.dx + kLineKernelReach] += weight;
+}
+
 std::int32_t NearestPixel(double v)
 {
-    const auto magnitude = static_cast<std::int32_t>(std::floor(std::fabs(v) + 0.5 - kTieTolerance));
+    const auto magnitude = static_cast<std::int32_t>(std::fabs(v) + 0.5 - kTieTolerance);
     return v < 0 ? -magnitude : magnitude;
 }
 
+// The sample grid of the band of one code: sample (i, k) lies i steps along the band from its
+// start and k steps across it from one edge.
+class BandSamples {
+public:
+    static constexpr std::int32_t kCentreAlong = kAlongSamples / 2;
+    static constexpr std::int32_t kCentreAcross = kAcrossSamples / 2;
+
+    explicit BandSamples(std::int32_t code)
+        : m_cosine(std::cos(code * kDegreesPerCode * std::numbers::pi / 180.0)),
+          m_sine(std::sin(code * kDegreesPerCode * std::numbers::pi / 180.0))
+    {
+    }
+
+    // The coordinates are exact negatives for samples (i, k) and (last - i, last - k), so a
+    // sample and its point reflection always fall in reflected pixels.
+    Offset PixelOf(std::int32_t i, std::int32_t k) const
+    {
+        const double along = static_cast<double>(i - kCentreAlong) / kSamplesPerUnit;
+        const double across = static_cast<double>(k - kCentreAcross) / kSamplesPerUnit;
+        return {NearestPixel(along * m_sine + across * m_cosine), NearestPixel(along * m_cosine - across * m_sine)};
+    }
+
+private:
+    double m_cosine;
+    double m_sine;
+};
+
 Footprint RasterizeBand(std::int32_t code)
 {
-    const double radians = code * kDegreesPerCode * std::numbers::pi / 180.0;
-    const double cosine = std::cos(radians);
-    const double sine = std::sin(radians);
+    const BandSamples band(code);
     Footprint footprint{};
-    // Sample coordinates are symmetric about 0 exactly, so a point and its reflection always
-    // fall in reflected pixels.
-    for (std::int32_t i = 0; i < kAlongSamples; ++i) {
-        const double along = static_cast<double>(i - kAlongSamples / 2) / kSamplesPerUnit;
-        for (std::int32_t k = 0; k < kAcrossSamples; ++k) {
-            const double across = static_cast<double>(k - kAcrossSamples / 2) / kSamplesPerUnit;
-            const std::int32_t dx = NearestPixel(along * cosine - across * sine);
-            const std::int32_t dy = NearestPixel(along * sine + across * cosine);
-            ++footprint[dy + kLineKernelReach][dx + kLineKernelReach];
+    // The half of the band before its centre sample is rasterized and counted twice, once
+    // reflected through the centre.
+    for (std::int32_t i = 0; i <= BandSamples::kCentreAlong; ++i) {
+        const std::int32_t lastK = i < BandSamples::kCentreAlong ? kAcrossSamples - 1 : BandSamples::kCentreAcross - 1;
+        for (std::int32_t k = 0; k <= lastK;) {
+            // Across the band both coordinates move one way only, so each pixel holds one run of
+            // samples, and a line crosses only two or three pixels: bisect for the run's end.
+            const Offset pixel = band.PixelOf(i, k);
+            std::int32_t low = k;
+            std::int32_t high = lastK;
+            while (low < high) {
+                const std::int32_t middle = (low + high + 1) / 2;
+                if (band.PixelOf(i, middle) == pixel)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            const std::int32_t run = low - k + 1;
+            Add(footprint, pixel, run);
+            Add(footprint, {-pixel.dy, -pixel.dx}, run);
+            k = low + 1;
         }
     }
+    Add(footprint, {}, 1);
     return footprint;
 }
 
@@ -106,10 +155,14 @@ std::array<LineKernel, kOrientationCodeCount> BuildKernels()
 
 } // namespace
 
-const LineKernel& GetLineKernel(std::int32_t code)
+const std::array<LineKernel, kOrientationCodeCount>& LineKernels()
 {
     static const std::array<LineKernel, kOrientationCodeCount> kernels = BuildKernels();
-    // Codes are taken on their 120-step circle.
+    return kernels;
+}
+
+const LineKernel& GetLineKernel(std::int32_t code)
+{
     const std::int32_t wrapped = (code % kOrientationCodeCount + kOrientationCodeCount) % kOrientationCodeCount;
-    return kernels[wrapped];
+    return LineKernels()[wrapped];
 }

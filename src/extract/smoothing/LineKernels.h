@@ -30,5 +30,8 @@ struct LineKernel {
     std::array<LineTap, kMaxLineKernelTaps> taps{};
 };
 
-// The kernel of orientation code 0..119.
+// The kernels of codes 0..119, built on first use.
+const std::array<LineKernel, kOrientationCodeCount>& LineKernels();
+
+// The kernel of an orientation code, taken on the 120-step circle of codes.
 const LineKernel& GetLineKernel(std::int32_t code);
