@@ -6,4 +6,10 @@
 // One command of lorvane-cli: its arguments after the command name; returns the exit code.
 using CommandArgs = std::vector<std::string>;
 
+class CGIA;
+
 int RunImageCommand(const CommandArgs& args);
+int RunExtractCommand(const CommandArgs& args);
+
+// Loads an image file; on an empty result prints a one-line reason on stderr and returns false.
+bool LoadImageOrExplain(const std::string& file, CGIA& image);

@@ -1,3 +1,4 @@
+#include "Arguments.h"
 #include "Commands.h"
 #include "PgmFile.h"
 
@@ -26,32 +27,29 @@ std::string EmptyImageReason(const std::string& path)
 
 int RunImageCommand(const CommandArgs& args)
 {
-    std::string file;
-    std::string pgm;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--pgm" && i + 1 < args.size())
-            pgm = args[++i];
-        else if (file.empty() && !args[i].starts_with("--"))
-            file = args[i];
-        else {
-            std::fprintf(stderr, "usage: lorvane-cli image FILE [--pgm OUT]\n");
-            return 2;
-        }
-    }
-    if (file.empty()) {
+    CArguments arguments({"--pgm"}, {});
+    if (!arguments.Parse(args) || arguments.Positional().size() != 1) {
         std::fprintf(stderr, "usage: lorvane-cli image FILE [--pgm OUT]\n");
         return 2;
     }
+    const std::string& file = arguments.Positional()[0];
     CGIA image;
-    LoadImageFile(file, image);
-    if (image.IsEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", file.c_str(), EmptyImageReason(file).c_str());
+    if (!LoadImageOrExplain(file, image))
         return 1;
-    }
+    const std::string pgm = arguments.Value("--pgm");
     if (!pgm.empty() && !WritePgmFile(pgm, image)) {
         std::fprintf(stderr, "%s: cannot write the gray map\n", pgm.c_str());
         return 1;
     }
     std::printf("%dx%d\n", image.GetWidth(), image.GetHeight());
     return 0;
+}
+
+bool LoadImageOrExplain(const std::string& file, CGIA& image)
+{
+    LoadImageFile(file, image);
+    if (!image.IsEmpty())
+        return true;
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), EmptyImageReason(file).c_str());
+    return false;
 }

@@ -15,7 +15,10 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"image", RunImageCommand, "image FILE [--pgm OUT]    load an image file; print WIDTHxHEIGHT"},
+    {"image", RunImageCommand, "image FILE [--pgm OUT]\n      load an image file; print WIDTHxHEIGHT"},
+    {"extract", RunExtractCommand,
+     "extract FILE [--scale PERCENT] [--json] [--binary OUT.pgm] [--trace DIR]\n"
+     "      extract the features of an image file"},
 };
 
 int Usage(std::FILE* out, int code)

@@ -32,15 +32,15 @@ bool LineIsClear(const Raster& skeleton, SkeletonPoint from, SkeletonPoint to)
                            [&](std::int32_t x, std::int32_t y) { return !IsBlack(skeleton, x, y); });
 }
 
-// Whether `candidate` is an ending that faces the ending `from` (direction `direction`). The
-// candidate's own trace is undone at once.
+// Whether the black pixel `candidate` is an ending facing the ending `from`, which points to
+// `direction`. The candidate's own trace is undone at once.
 bool FacesEnding(Raster& skeleton, SkeletonPoint from, std::int32_t direction, SkeletonPoint candidate,
                  RidgeTrace& scratch)
 {
-    if (!IsBlack(skeleton, candidate) || CrossingNumber(skeleton, candidate) != 1)
-        return false;
+    // The conditions are independent; the cheap ones go first.
     const std::int32_t back = VectorAngle(from.x, from.y, candidate.x, candidate.y);
-    if (AngleDifference(back, direction) <= kFacingAngle || !LineIsClear(skeleton, from, candidate))
+    if (AngleDifference(back, direction) <= kFacingAngle || CrossingNumber(skeleton, candidate) != 1 ||
+        !LineIsClear(skeleton, from, candidate))
         return false;
     const std::int32_t candidateDirection = EndingDirection(skeleton, candidate, scratch);
     scratch.Paint(skeleton, kBlack);
@@ -59,12 +59,14 @@ void BridgeFrom(Raster& skeleton, SkeletonPoint ending, RidgeTrace& trace, Ridge
         const std::int32_t right = std::min(ending.x + kSearchRadius, w - 2);
         bool found = false;
         SkeletonPoint partner;
-        for (std::int32_t y = top; y <= bottom && !found; ++y)
+        for (std::int32_t y = top; y <= bottom && !found; ++y) {
+            const std::uint8_t* row = skeleton.Row(y);
             for (std::int32_t x = left; x <= right && !found; ++x)
-                if (FacesEnding(skeleton, ending, direction, {x, y}, scratch)) {
+                if (row[x] == kBlack && FacesEnding(skeleton, ending, direction, {x, y}, scratch)) {
                     partner = {x, y};
                     found = true;
                 }
+        }
         if (found)
             WalkDigitalLine(ending.x, ending.y, partner.x, partner.y, 0,
                             DigitalLineSteps(ending.x, ending.y, partner.x, partner.y) - 1,
@@ -86,9 +88,11 @@ void BridgeGaps(Raster& skeleton, const Raster& orientation)
         return;
     RidgeTrace trace;
     RidgeTrace scratch;
-    for (std::int32_t y = 1; y <= h - 2; ++y)
+    for (std::int32_t y = 1; y <= h - 2; ++y) {
+        const std::uint8_t* row = skeleton.Row(y);
+        const std::uint8_t* codes = orientation.Row(y);
         for (std::int32_t x = 1; x <= w - 2; ++x)
-            if (skeleton.At(x, y) == kBlack && !(orientation.At(x, y) & kBackgroundBit) &&
-                CrossingNumber(skeleton, x, y) == 1)
+            if (row[x] == kBlack && !(codes[x] & kBackgroundBit) && CrossingNumber(skeleton, x, y) == 1)
                 BridgeFrom(skeleton, {x, y}, trace, scratch);
+    }
 }

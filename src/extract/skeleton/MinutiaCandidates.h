@@ -22,7 +22,8 @@ struct MinutiaCandidates {
     bool Full() const { return count >= kMaxMinutiae; }
 
     // Appends a candidate; once the list is full further ones are dropped (false).
-    bool Add(std::int32_t px, std::int32_t py, std::int32_t pangle, std::int32_t pkind, std::int32_t pdeviation)
+    bool Add(std::int32_t px, std::int32_t py, std::int32_t pangle, std::int32_t pkind,
+             std::int32_t pdeviation)
     {
         if (Full())
             return false;

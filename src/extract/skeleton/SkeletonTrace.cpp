@@ -31,10 +31,10 @@ std::uint8_t NeighbourPattern(const Raster& skeleton, std::int32_t x, std::int32
         const std::uint8_t* up = skeleton.Row(y - 1);
         const std::uint8_t* mid = skeleton.Row(y);
         const std::uint8_t* down = skeleton.Row(y + 1);
-        pattern = (up[x] == kBlack ? 1u : 0u) | (up[x + 1] == kBlack ? 2u : 0u) | (mid[x + 1] == kBlack ? 4u : 0u) |
-                  (down[x + 1] == kBlack ? 8u : 0u) | (down[x] == kBlack ? 16u : 0u) |
-                  (down[x - 1] == kBlack ? 32u : 0u) | (mid[x - 1] == kBlack ? 64u : 0u) |
-                  (up[x - 1] == kBlack ? 128u : 0u);
+        pattern = (up[x] == kBlack ? 1u : 0u) | (up[x + 1] == kBlack ? 2u : 0u) |
+                  (mid[x + 1] == kBlack ? 4u : 0u) | (down[x + 1] == kBlack ? 8u : 0u) |
+                  (down[x] == kBlack ? 16u : 0u) | (down[x - 1] == kBlack ? 32u : 0u) |
+                  (mid[x - 1] == kBlack ? 64u : 0u) | (up[x - 1] == kBlack ? 128u : 0u);
     } else {
         for (std::int32_t i = 0; i < 8; ++i)
             if (IsBlack(skeleton, x + kNeighbourDx[static_cast<std::size_t>(i)],

@@ -24,7 +24,10 @@ inline bool IsBlack(const Raster& skeleton, std::int32_t x, std::int32_t y)
 {
     return skeleton.Contains(x, y) && skeleton.At(x, y) == kBlack;
 }
-inline bool IsBlack(const Raster& skeleton, SkeletonPoint p) { return IsBlack(skeleton, p.x, p.y); }
+inline bool IsBlack(const Raster& skeleton, SkeletonPoint p)
+{
+    return IsBlack(skeleton, p.x, p.y);
+}
 
 // Inside with all eight neighbours inside too.
 inline bool IsStrictlyInside(const Raster& raster, SkeletonPoint p)
@@ -57,8 +60,7 @@ inline std::int32_t CrossingNumber(const Raster& skeleton, SkeletonPoint p)
 bool NextTracePixel(const Raster& skeleton, SkeletonPoint from, SkeletonPoint& next);
 
 // The pixels a trace has left (made white), in order; a fixed capacity, so tracing never allocates.
-template <std::size_t Capacity>
-class TracedPixels {
+template <std::size_t Capacity> class TracedPixels {
 public:
     void Clear() { m_size = 0; }
     std::int32_t Size() const { return m_size; }
@@ -109,8 +111,8 @@ bool TraceStep(Raster& skeleton, SkeletonPoint& current, TracedPixels<Capacity>&
 // line end (crossing number 1, the pixels already left being white), at most maxSteps steps.
 // Leaves the traced pixels white; returns the number of steps and the position reached in `end`.
 template <std::size_t Capacity>
-std::int32_t TraceRidge(Raster& skeleton, SkeletonPoint start, std::int32_t maxSteps, TracedPixels<Capacity>& traced,
-                        SkeletonPoint& end)
+std::int32_t TraceRidge(Raster& skeleton, SkeletonPoint start, std::int32_t maxSteps,
+                        TracedPixels<Capacity>& traced, SkeletonPoint& end)
 {
     traced.Clear();
     end = start;

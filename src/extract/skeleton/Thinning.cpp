@@ -7,12 +7,12 @@
 
 namespace {
 
-// The neighbour patterns whose centre pixel lies on the thick side of a ridge edge or corner and
-// can go without breaking the line; the set is asymmetric so that a ridge two pixels wide keeps
-// one of its sides.
-constexpr std::array<std::uint8_t, 34> kDeletablePatterns{7,   14,  15,  28,  30,  31,  56,  60,  62,  63,  67,  88,
-                                                          97,  99,  112, 120, 124, 126, 131, 135, 143, 159, 191, 193,
-                                                          195, 208, 216, 224, 225, 227, 240, 248, 252, 254};
+// The neighbour patterns of the pixels a pass removes: edge pixels with the ridge below them or
+// to their right, and corners. Being one-sided, the set leaves one side of a ridge two pixels
+// wide standing.
+constexpr std::array<std::uint8_t, 34> kDeletablePatterns{
+    7,   14,  15,  28,  30,  31,  56,  60,  62,  63,  67,  88,  97,  99,  112, 120, 124,
+    126, 131, 135, 143, 159, 191, 193, 195, 208, 216, 224, 225, 227, 240, 248, 252, 254};
 
 constexpr std::array<bool, 256> MakeDeletable()
 {
@@ -24,17 +24,34 @@ constexpr std::array<bool, 256> MakeDeletable()
 
 constexpr std::array<bool, 256> kDeletable = MakeDeletable();
 
-inline std::uint32_t Black(std::uint8_t v)
+// The 3 x 3 neighbourhood as three columns of 3 bits (bit 0 the row above, bit 2 the row
+// below), left column in bits 0..2: true when the centre is black and deletable. Sliding the
+// window one column is a shift, so a pass reads each pixel of the three rows once.
+constexpr std::array<bool, 512> MakeDeletableWindows()
 {
-    return v == kBlack ? 1u : 0u;
+    std::array<bool, 512> table{};
+    for (std::uint32_t w = 0; w < 512; ++w) {
+        const auto bit = [w](std::uint32_t column, std::uint32_t row) {
+            return (w >> (3 * column + row)) & 1u;
+        };
+        if (!bit(1, 1))
+            continue;
+        const std::uint32_t pattern = bit(1, 0) | bit(2, 0) << 1 | bit(2, 1) << 2 | bit(2, 2) << 3 |
+                                      bit(1, 2) << 4 | bit(0, 2) << 5 | bit(0, 1) << 6 | bit(0, 0) << 7;
+        table[w] = kDeletable[pattern];
+    }
+    return table;
+}
+
+constexpr std::array<bool, 512> kDeletableWindow = MakeDeletableWindows();
+
+inline std::uint32_t Column(const std::uint8_t* up, const std::uint8_t* mid, const std::uint8_t* down,
+                            std::int32_t x)
+{
+    return (up[x] == kBlack ? 1u : 0u) | (mid[x] == kBlack ? 2u : 0u) | (down[x] == kBlack ? 4u : 0u);
 }
 
 } // namespace
-
-bool IsThinningDeletable(std::uint8_t pattern)
-{
-    return kDeletable[pattern];
-}
 
 std::int32_t ThinRidges(Raster& binary, std::int32_t maxPasses)
 {
@@ -64,16 +81,21 @@ std::int32_t ThinRidges(Raster& binary, std::int32_t maxPasses)
             std::memcpy(mid, out, width);
             const std::uint8_t* down = binary.Row(y + 1);
             bool rowDeletion = false;
-            for (std::int32_t x = 1; x <= w - 2; ++x) {
-                if (mid[x] != kBlack)
-                    continue;
-                const std::uint32_t pattern = Black(up[x]) | Black(up[x + 1]) << 1 | Black(mid[x + 1]) << 2 |
-                                              Black(down[x + 1]) << 3 | Black(down[x]) << 4 |
-                                              Black(down[x - 1]) << 5 | Black(mid[x - 1]) << 6 |
-                                              Black(up[x - 1]) << 7;
-                if (kDeletable[pattern]) {
-                    out[x] = kWhite;
-                    rowDeletion = true;
+            // Only black pixels can go: jump from one to the next, sliding the window along runs.
+            std::int32_t x = 1;
+            while (x <= w - 2) {
+                const void* next = std::memchr(mid + x, kBlack, static_cast<std::size_t>(w - 1 - x));
+                if (next == nullptr)
+                    break;
+                x = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - mid);
+                std::uint32_t window = Column(up, mid, down, x - 1) | Column(up, mid, down, x) << 3;
+                for (; x <= w - 2 && mid[x] == kBlack; ++x) {
+                    window = (window & 0x3Fu) | Column(up, mid, down, x + 1) << 6;
+                    if (kDeletableWindow[window]) {
+                        out[x] = kWhite;
+                        rowDeletion = true;
+                    }
+                    window >>= 3;
                 }
             }
             deleted[static_cast<std::size_t>(y)] = rowDeletion ? 1 : 0;

@@ -10,7 +10,3 @@
 // the deletable ones. A row is looked at again only after a pass that deleted something in it;
 // thinning ends after a pass without deletions. Returns the number of passes made.
 std::int32_t ThinRidges(Raster& binary, std::int32_t maxPasses);
-
-// True when a black pixel with this neighbour pattern (bit 0 = N, 1 = NE, 2 = E, 3 = SE, 4 = S,
-// 5 = SW, 6 = W, 7 = NW; set = black) is whitened by the thinning.
-bool IsThinningDeletable(std::uint8_t pattern);

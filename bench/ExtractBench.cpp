@@ -1,0 +1,72 @@
+// Feature extraction on real 500 dpi prints (fvc2002-db1b, 388 x 374) when the shared sets are
+// present, else on a synthetic print of the same size. Reports time per image.
+#include "extract/ExtractFeatures.h"
+#include "image/GIA.h"
+#include "image/ImageFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+std::vector<CGIA> LoadSet(const char* set)
+{
+    std::vector<CGIA> images;
+    const std::filesystem::path folder = std::filesystem::path(LORVANE_SHARED_DATA) / set;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".tif")
+            continue;
+        CGIA image;
+        LoadImageFile(entry.path().string(), image);
+        if (!image.IsEmpty())
+            images.push_back(std::move(image));
+    }
+    return images;
+}
+
+std::vector<CGIA> SyntheticPrint()
+{
+    CGIA image;
+    image.SetSize(388, 374);
+    for (int y = 0; y < 374; ++y)
+        for (int x = 0; x < 388; ++x) {
+            const double r = std::hypot(x - 194.0, (y - 187.0) * 1.3);
+            image.GetRows()[y][x] = static_cast<std::uint8_t>(128 + 100 * std::cos(2 * std::numbers::pi * r / 9.0));
+        }
+    std::vector<CGIA> images;
+    images.push_back(std::move(image));
+    return images;
+}
+
+void RunExtraction(benchmark::State& state, const char* set)
+{
+    std::vector<CGIA> images = LoadSet(set);
+    const bool real = !images.empty();
+    if (!real)
+        images = SyntheticPrint();
+    auto minutiae = std::make_unique<MinutiaSet>();
+    auto singular = std::make_unique<SingularSet>();
+    CGIA work;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        images[next++ % images.size()].CopyTo(&work); // extraction overwrites its input
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            ExtractFeatures(work.GetWidth(), work.GetHeight(), work.GetRows().data(), 100, *minutiae, *singular));
+    }
+    state.SetLabel(real ? std::string(set) : "synthetic 388x374");
+}
+
+void BM_ExtractFeatures_Fvc2002Db1(benchmark::State& state) { RunExtraction(state, "fvc2002-db1b"); }
+void BM_ExtractFeatures_Fvc2004Db2(benchmark::State& state) { RunExtraction(state, "fvc2004-db2b"); }
+BENCHMARK(BM_ExtractFeatures_Fvc2002Db1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ExtractFeatures_Fvc2004Db2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace

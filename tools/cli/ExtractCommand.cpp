@@ -1,0 +1,117 @@
+#include "Arguments.h"
+#include "Commands.h"
+#include "PgmFile.h"
+
+#include "extract/ExtractFeatures.h"
+#include "extract/ExtractionTrace.h"
+#include "image/GIA.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lorvane-cli extract FILE [--scale PERCENT] [--json] [--binary OUT.pgm] [--trace DIR]\n";
+
+// Writes every traced stage as DIR/<stage>.pgm. Orientation codes (0..119, 127 undefined) are
+// doubled so that the field is visible as gray levels.
+class CPgmTrace final : public IExtractionTrace {
+public:
+    explicit CPgmTrace(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    void Stage(std::string_view name, const Raster& raster) override
+    {
+        std::vector<std::uint8_t> pixels(raster.Bytes().begin(), raster.Bytes().end());
+        if (name == "orientation")
+            std::ranges::transform(pixels, pixels.begin(), [](std::uint8_t c) { return static_cast<std::uint8_t>(2 * c); });
+        const auto path = m_folder / (std::string(name) + ".pgm");
+        if (!WritePgmFile(path.string(), raster.Width(), raster.Height(), pixels))
+            m_failed = true;
+    }
+    bool Failed() const { return m_failed; }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_failed = false;
+};
+
+void PrintJson(std::int32_t width, std::int32_t height, bool good, const MinutiaSet& m, const SingularSet& s)
+{
+    std::printf("{\"width\":%d,\"height\":%d,\"good\":%s,\"g\":%d,\"grid_size\":%d,\"grid\":[", width, height,
+                good ? "true" : "false", s.g, m.gridSize);
+    for (int r = 0; r < m.gridSize; ++r) {
+        std::printf("%s[", r ? "," : "");
+        for (int c = 0; c < m.gridSize; ++c)
+            std::printf("%s%d", c ? "," : "", m.grid[r][c]);
+        std::printf("]");
+    }
+    std::printf("],\"minutiae\":[");
+    for (int i = 0; i < m.count; ++i)
+        std::printf("%s[%d,%d,%d,%d]", i ? "," : "", m.x[i], m.y[i], m.angle[i], m.deviation[i]);
+    std::printf("],\"singular\":[");
+    for (int i = 0; i < s.count; ++i)
+        std::printf("%s[%d,%d,%d,%d]", i ? "," : "", s.x[i], s.y[i], s.angle[i], s.type[i]);
+    std::printf("]}\n");
+}
+
+void PrintSummary(std::int32_t width, std::int32_t height, bool good, const MinutiaSet& m, const SingularSet& s)
+{
+    int cores = 0;
+    for (int i = 0; i < s.count; ++i)
+        cores += s.type[i] > 0 ? 1 : 0;
+    std::printf("working image %dx%d\nquality %s\nminutiae %d\ncores %d\ndeltas %d\nboundary density %d\ngrid size %d\n",
+                width, height, good ? "good" : "poor", m.count, cores, s.count - cores, s.g, m.gridSize);
+}
+
+} // namespace
+
+int RunExtractCommand(const CommandArgs& args)
+{
+    CArguments arguments({"--scale", "--binary", "--trace"}, {"--json"});
+    int scale = 100;
+    if (!arguments.Parse(args) || arguments.Positional().size() != 1 || !arguments.IntValue("--scale", 100, scale)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string& file = arguments.Positional()[0];
+    CGIA image;
+    if (!LoadImageOrExplain(file, image))
+        return 1;
+    const std::int32_t ws = WorkingSide(image.GetWidth(), scale);
+    const std::int32_t hs = WorkingSide(image.GetHeight(), scale);
+    if (ws <= 0 || hs <= 0) {
+        std::fprintf(stderr, "%s: a scale of %d%% leaves no working image\n", file.c_str(), scale);
+        return 1;
+    }
+
+    std::unique_ptr<CPgmTrace> trace;
+    if (arguments.Has("--trace")) {
+        std::error_code error;
+        std::filesystem::create_directories(arguments.Value("--trace"), error);
+        trace = std::make_unique<CPgmTrace>(arguments.Value("--trace"));
+    }
+    auto minutiae = std::make_unique<MinutiaSet>();
+    auto singular = std::make_unique<SingularSet>();
+    ExtractionOptions options;
+    options.trace = trace.get();
+    const bool good = ExtractFeatures(image.GetWidth(), image.GetHeight(), image.GetRows().data(), scale, *minutiae,
+                                      *singular, options);
+
+    if (trace && trace->Failed()) {
+        std::fprintf(stderr, "%s: cannot write the trace images\n", arguments.Value("--trace").c_str());
+        return 1;
+    }
+    const std::string binary = arguments.Value("--binary");
+    if (!binary.empty() && !WritePgmFile(binary, image)) {
+        std::fprintf(stderr, "%s: cannot write the binary image\n", binary.c_str());
+        return 1;
+    }
+    if (arguments.Has("--json"))
+        PrintJson(ws, hs, good, *minutiae, *singular);
+    else
+        PrintSummary(ws, hs, good, *minutiae, *singular);
+    return 0;
+}
