@@ -36,7 +36,8 @@ std::int32_t SmoothingLevel(std::int32_t coherence, const AlgorithmParams& param
 void AssignSmoothingLevels(const Raster& image, const AlgorithmParams& params, const SingularSet& points,
                            Raster& orientation, Raster& levels, PixelOrientationField& field)
 {
-    field.Run(image, kPixelOrientationRadius, -1, [&](std::int32_t x, std::int32_t y, OrientationEstimate e) {
+    field.Run(image, kPixelOrientationRadius, [&](std::int32_t x, std::int32_t y, const Energies& energies) {
+        const OrientationEstimate e = OrientationFromEnergies(energies, kNoEnergyFloor);
         std::uint8_t& o = orientation.At(x, y);
         o = static_cast<std::uint8_t>((o & kBackgroundBit) | e.code);
         std::uint8_t& l = levels.At(x, y);

@@ -29,9 +29,12 @@ OrientationEstimate CentreEstimate(const Raster& image)
 {
     PixelOrientationField field;
     OrientationEstimate centre;
-    field.Run(image, kPixelOrientationRadius, -1, [&](int x, int y, OrientationEstimate e) {
-        if (x == image.Width() / 2 && y == image.Height() / 2)
+    field.Run(image, kPixelOrientationRadius, [&](int x, int y, const Energies& energies) {
+        const OrientationEstimate e = OrientationFromEnergies(energies, kNoEnergyFloor);
+        if (x == image.Width() / 2 && y == image.Height() / 2) {
             centre = e;
+            EXPECT_EQ(OrientationCodeFromEnergies(energies), e.code);
+        }
     });
     return centre;
 }
