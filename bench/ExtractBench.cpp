@@ -44,7 +44,9 @@ std::vector<CGIA> SyntheticPrint()
     return images;
 }
 
-void RunExtraction(benchmark::State& state, const char* set)
+// reuse: one extractor for all images (its buffers are obtained once), as a caller that
+// extracts many images does; otherwise the plain function, which obtains them per image.
+void RunExtraction(benchmark::State& state, const char* set, bool reuse)
 {
     std::vector<CGIA> images = LoadSet(set);
     const bool real = !images.empty();
@@ -53,20 +55,27 @@ void RunExtraction(benchmark::State& state, const char* set)
     auto minutiae = std::make_unique<MinutiaSet>();
     auto singular = std::make_unique<SingularSet>();
     CGIA work;
+    CFeatureExtractor extractor;
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
         images[next++ % images.size()].CopyTo(&work); // extraction overwrites its input
         state.ResumeTiming();
-        benchmark::DoNotOptimize(
-            ExtractFeatures(work.GetWidth(), work.GetHeight(), work.GetRows().data(), 100, *minutiae, *singular));
+        if (reuse)
+            benchmark::DoNotOptimize(
+                extractor.Extract(work.GetWidth(), work.GetHeight(), work.GetRows().data(), 100, *minutiae, *singular));
+        else
+            benchmark::DoNotOptimize(
+                ExtractFeatures(work.GetWidth(), work.GetHeight(), work.GetRows().data(), 100, *minutiae, *singular));
     }
     state.SetLabel(real ? std::string(set) : "synthetic 388x374");
 }
 
-void BM_ExtractFeatures_Fvc2002Db1(benchmark::State& state) { RunExtraction(state, "fvc2002-db1b"); }
-void BM_ExtractFeatures_Fvc2004Db2(benchmark::State& state) { RunExtraction(state, "fvc2004-db2b"); }
+void BM_Extractor_Fvc2002Db1(benchmark::State& state) { RunExtraction(state, "fvc2002-db1b", true); }
+void BM_Extractor_Fvc2004Db2(benchmark::State& state) { RunExtraction(state, "fvc2004-db2b", true); }
+void BM_ExtractFeatures_Fvc2002Db1(benchmark::State& state) { RunExtraction(state, "fvc2002-db1b", false); }
+BENCHMARK(BM_Extractor_Fvc2002Db1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Extractor_Fvc2004Db2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ExtractFeatures_Fvc2002Db1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_ExtractFeatures_Fvc2004Db2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

@@ -53,17 +53,18 @@ void BinarizeSingleWindow(Raster& image, std::int32_t radius, Raster& scratch, W
 {
     std::ranges::copy(image.Bytes(), scratch.Bytes().begin());
     sums.Run(scratch, radius, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
-        image.At(x, y) = scratch.At(x, y) >= sum / count ? kWhite : kBlack;
+        image.At(x, y) = AtLeastMean(scratch.At(x, y), sum, count) ? kWhite : kBlack;
     });
 }
 
 void BinarizeTwoWindows(const Raster& image, const AlgorithmParams& params, Raster& result, WindowSums& sums)
 {
+    WindowMean fine, coarse;
     sums.Run(image, params.radiusFine, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
-        result.At(x, y) = static_cast<std::uint8_t>(sum / count);
+        result.At(x, y) = static_cast<std::uint8_t>(fine(sum, count));
     });
     sums.Run(image, params.radiusCoarse, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
-        const std::int32_t threshold = (result.At(x, y) + sum / count) >> 1;
+        const std::int32_t threshold = (result.At(x, y) + coarse(sum, count)) >> 1;
         result.At(x, y) = image.At(x, y) >= threshold ? kWhite : kBlack;
     });
 }
@@ -110,7 +111,7 @@ void BinarizeByDensity(Raster& image, const Raster& density, const AlgorithmPara
         const std::int32_t radius = *r;
         sums.Run(scratch, radius, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
             if (radiusOf(density.At(x, y)) == radius)
-                image.At(x, y) = scratch.At(x, y) >= sum / count ? kWhite : kBlack;
+                image.At(x, y) = AtLeastMean(scratch.At(x, y), sum, count) ? kWhite : kBlack;
         });
     }
 }

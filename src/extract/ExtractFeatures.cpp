@@ -17,12 +17,18 @@
 
 namespace {
 
-// The rasters of one extraction and the reusable buffers of its stages.
-struct Extraction {
-    Extraction(std::int32_t ws, std::int32_t hs, bool keepOriginal)
-        : work(ws, hs), aux(ws, hs), orientation(ws, hs), original(keepOriginal ? ws : 0, keepOriginal ? hs : 0),
-          scratch(ws, hs), codes(ws, hs)
+} // namespace
+
+// The rasters of one extraction and the reusable buffers of its stages. Every stage writes the
+// whole of a raster before reading it, so rasters kept from an earlier image need no clearing.
+struct CFeatureExtractor::Extraction {
+    void Prepare(std::int32_t ws, std::int32_t hs, bool keepOriginal)
     {
+        for (Raster* r : {&work, &aux, &orientation, &scratch, &codes})
+            if (r->Width() != ws || r->Height() != hs)
+                *r = Raster(ws, hs);
+        if (keepOriginal && (original.Width() != ws || original.Height() != hs))
+            original = Raster(ws, hs);
     }
     Raster work;        // the resampled image, smoothed and binarized in place
     Raster aux;         // local mean, normalized image, coherence, density, levels, skeleton
@@ -35,6 +41,8 @@ struct Extraction {
     SmoothingWorkspace smoothing;
     MinutiaCandidates candidates;
 };
+
+namespace {
 
 void Trace(IExtractionTrace* trace, std::string_view name, const Raster& raster)
 {
@@ -94,7 +102,7 @@ void FillGrid(const BlockField& blocks, MinutiaSet& minutiae)
 }
 
 // The final binarization of the first pass, repeated after the extra smoothing.
-void Binarize(Extraction& x, const AlgorithmParams& params)
+void Binarize(CFeatureExtractor::Extraction& x, const AlgorithmParams& params)
 {
     if (params.adaptiveBinarization)
         BinarizeByDensity(x.work, x.aux, params, x.scratch, x.sums);
@@ -121,8 +129,18 @@ std::int32_t WorkingSide(std::int32_t side, std::int32_t scale)
     return static_cast<std::int32_t>(std::int64_t{side} * 100 / scale);
 }
 
+CFeatureExtractor::CFeatureExtractor() = default;
+CFeatureExtractor::~CFeatureExtractor() = default;
+
 bool ExtractFeatures(std::int32_t width, std::int32_t height, std::uint8_t* const* rows, std::int32_t scale,
                      MinutiaSet& minutiae, SingularSet& singular, const ExtractionOptions& options)
+{
+    CFeatureExtractor extractor;
+    return extractor.Extract(width, height, rows, scale, minutiae, singular, options);
+}
+
+bool CFeatureExtractor::Extract(std::int32_t width, std::int32_t height, std::uint8_t* const* rows, std::int32_t scale,
+                                MinutiaSet& minutiae, SingularSet& singular, const ExtractionOptions& options)
 {
     ClearSets(minutiae, singular);
     const AlgorithmParams& params = options.params != nullptr ? *options.params : CurrentAlgorithmParams();
@@ -132,7 +150,10 @@ bool ExtractFeatures(std::int32_t width, std::int32_t height, std::uint8_t* cons
     const std::int32_t hs = WorkingSide(height, scale);
     if (ws <= 0 || hs <= 0 || rows == nullptr)
         return false;
-    auto x = std::make_unique<Extraction>(ws, hs, params.textureFilter != 0);
+    if (!m_buffers)
+        m_buffers = std::make_unique<Extraction>();
+    Extraction* x = m_buffers.get();
+    x->Prepare(ws, hs, params.textureFilter != 0);
 
     // 2-3. resample; keep the unprocessed copy for the texture filter
     Resample(width, height, rows, x->work);

@@ -3,6 +3,7 @@
 #include "extract/FeatureSet.h"
 
 #include <cstdint>
+#include <memory>
 
 struct AlgorithmParams;
 class IExtractionTrace;
@@ -22,3 +23,22 @@ std::int32_t WorkingSide(std::int32_t side, std::int32_t scale);
 // fails: the sets are emptied, the rows are left as they were and the result is false.
 bool ExtractFeatures(std::int32_t width, std::int32_t height, std::uint8_t* const* rows, std::int32_t scale,
                      MinutiaSet& minutiae, SingularSet& singular, const ExtractionOptions& options = {});
+
+// The same with working buffers kept from one image to the next, for callers that extract many
+// images: no memory is obtained again while the working size stays the same. Results are those
+// of ExtractFeatures.
+class CFeatureExtractor {
+public:
+    CFeatureExtractor();
+    ~CFeatureExtractor();
+    CFeatureExtractor(const CFeatureExtractor&) = delete;
+    CFeatureExtractor& operator=(const CFeatureExtractor&) = delete;
+
+    bool Extract(std::int32_t width, std::int32_t height, std::uint8_t* const* rows, std::int32_t scale,
+                 MinutiaSet& minutiae, SingularSet& singular, const ExtractionOptions& options = {});
+
+    struct Extraction;
+
+private:
+    std::unique_ptr<Extraction> m_buffers;
+};

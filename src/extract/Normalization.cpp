@@ -5,8 +5,9 @@
 
 void LocalMeanInto(const Raster& source, Raster& destination, std::int32_t radius, WindowSums& sums)
 {
+    WindowMean mean;
     sums.Run(source, radius, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
-        destination.At(x, y) = static_cast<std::uint8_t>(sum / count);
+        destination.At(x, y) = static_cast<std::uint8_t>(mean(sum, count));
     });
 }
 
@@ -26,9 +27,10 @@ void NormalizeContrast(const Raster& image, Raster& meanThenNormalized, Raster& 
         for (std::int32_t x = 0; x < image.Width(); ++x)
             out[x] = static_cast<std::uint8_t>(std::abs(mean[x] - p[x]));
     }
+    WindowMean deviation;
     sums.Run(scratch, kNormalizationRadius,
              [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
-                 const std::int32_t d = sum / count;
+                 const std::int32_t d = deviation(sum, count);
                  const std::int32_t mean = m.At(x, y);
                  const std::int32_t p = image.At(x, y);
                  const std::int32_t lo = d > mean ? 0 : mean - d;

@@ -3,6 +3,24 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+// The interior pixels of one row; the restrict qualifiers let the compiler vectorize the loop.
+void InteriorEnergies(const std::uint8_t* __restrict up, const std::uint8_t* __restrict row,
+                      const std::uint8_t* __restrict down, std::int32_t width, std::int32_t* __restrict h,
+                      std::int32_t* __restrict d1, std::int32_t* __restrict v, std::int32_t* __restrict d2)
+{
+    for (std::int32_t x = 1; x < width - 1; ++x) {
+        const int o = row[x];
+        h[x] = std::abs(o - row[x - 1]) + std::abs(o - row[x + 1]);
+        d1[x] = std::abs(o - up[x - 1]) + std::abs(o - down[x + 1]);
+        v[x] = std::abs(o - up[x]) + std::abs(o - down[x]);
+        d2[x] = std::abs(o - up[x + 1]) + std::abs(o - down[x - 1]);
+    }
+}
+
+} // namespace
+
 void RowEnergies(const Raster& image, std::int32_t y, std::int32_t* h, std::int32_t* d1, std::int32_t* v,
                  std::int32_t* d2)
 {
@@ -16,16 +34,7 @@ void RowEnergies(const Raster& image, std::int32_t y, std::int32_t* h, std::int3
     }
     for (std::int32_t* plane : {h, d1, v, d2})
         plane[0] = plane[width - 1] = 0;
-    const std::uint8_t* up = image.Row(y - 1);
-    const std::uint8_t* row = image.Row(y);
-    const std::uint8_t* down = image.Row(y + 1);
-    for (std::int32_t x = 1; x < width - 1; ++x) {
-        const int o = row[x];
-        h[x] = std::abs(o - row[x - 1]) + std::abs(o - row[x + 1]);
-        d1[x] = std::abs(o - up[x - 1]) + std::abs(o - down[x + 1]);
-        v[x] = std::abs(o - up[x]) + std::abs(o - down[x]);
-        d2[x] = std::abs(o - up[x + 1]) + std::abs(o - down[x - 1]);
-    }
+    InteriorEnergies(image.Row(y - 1), image.Row(y), image.Row(y + 1), width, h, d1, v, d2);
 }
 
 namespace {
@@ -63,9 +72,17 @@ Bracket BracketOf(const Energies& e)
     return b;
 }
 
+// a / b truncated toward zero, as the integer division gives it. A double quotient of two 32-bit
+// integers truncates to the same value (a quotient that is not whole lies at least 1/|b| from
+// the next whole number, far beyond the rounding error) and divides much faster here.
+std::int32_t Quotient(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<double>(a) / b);
+}
+
 std::int32_t ShiftOf(const Bracket& b)
 {
-    return 15 * (3 * (b.fPlus - b.fMinus) + (b.ePlus - b.eMinus)) / b.den;
+    return Quotient(15 * (3 * (b.fPlus - b.fMinus) + (b.ePlus - b.eMinus)), b.den);
 }
 
 std::uint8_t CodeOf(const Bracket& b, std::int32_t shift)
@@ -87,7 +104,7 @@ OrientationEstimate OrientationFromEnergies(const Energies& e, std::int32_t ener
     const std::int32_t opp = plusIsLower ? b.fMinus : b.fPlus;
     const std::int32_t c = (15 - std::abs(shift)) * (opp - lo) / 30;
     lo = c > lo ? 0 : lo - c;
-    std::int32_t coherence = opp + c == 0 ? 255 : lo * 255 / (opp + c);
+    std::int32_t coherence = opp + c == 0 ? 255 : Quotient(lo * 255, opp + c);
     if (energyFloor >= b.top)
         coherence = 255;
     return {CodeOf(b, shift), static_cast<std::uint8_t>(coherence)};

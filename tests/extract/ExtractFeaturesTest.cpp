@@ -156,3 +156,25 @@ TEST(ExtractFeatures, RealPrintsGivePlausibleFeatures)
     if (images == 0)
         GTEST_SKIP() << "the shared image sets are absent";
 }
+
+TEST(ExtractFeatures, AReusedExtractorGivesTheResultsOfAFreshOne)
+{
+    // Images of different sizes one after the other, then the first again.
+    const std::pair<int, int> sizes[] = {{200, 180}, {150, 260}, {200, 180}};
+    CFeatureExtractor extractor;
+    for (const auto& [w, h] : sizes) {
+        CGIA fresh = Rings(w, h);
+        CGIA reused = Rings(w, h);
+        Extracted expected = Extract(fresh, 100);
+        Extracted got;
+        got.good = extractor.Extract(w, h, reused.GetRows().data(), 100, *got.minutiae, *got.singular);
+        EXPECT_EQ(got.good, expected.good);
+        EXPECT_TRUE(std::ranges::equal(reused.Pixels(), fresh.Pixels())) << w << "x" << h;
+        ASSERT_EQ(got.minutiae->count, expected.minutiae->count) << w << "x" << h;
+        for (int i = 0; i < got.minutiae->count; ++i)
+            EXPECT_EQ(got.minutiae->angle[i], expected.minutiae->angle[i]);
+        EXPECT_EQ(got.minutiae->grid, expected.minutiae->grid);
+        EXPECT_EQ(got.singular->count, expected.singular->count);
+        EXPECT_EQ(got.singular->g, expected.singular->g);
+    }
+}
