@@ -191,3 +191,21 @@ TEST(SingularPoints, PeakAndDirectionOfADrawnCore)
     EXPECT_LT(points.angle[0], 360);
     EXPECT_GT(OrientationDisorder(orientation, 64, 64), OrientationDisorder(orientation, 20, 20));
 }
+
+TEST(SingularPoints, AtMostOneHundredCandidatesInScanOrder)
+{
+    // Whirls about centres every five blocks: far more than 100 blocks turn once around.
+    const int side = 70;
+    BlockField field{Raster(side, side), Raster(side, side)};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int cx = x / 5 * 5 + 2, cy = y / 5 * 5 + 2;
+            const double a = std::atan2(y - cy, x - cx) * 180.0 / std::numbers::pi;
+            field.codes.At(x, y) = static_cast<std::uint8_t>((static_cast<int>(std::lround(a / 3.0)) % 120 + 120) % 120);
+        }
+    const SingularCandidates candidates = FindSingularCandidates(field);
+    ASSERT_EQ(candidates.count, kMaxSingularPoints);
+    for (int k = 1; k < candidates.count; ++k)
+        EXPECT_TRUE(candidates.row[k - 1] < candidates.row[k] ||
+                    (candidates.row[k - 1] == candidates.row[k] && candidates.column[k - 1] < candidates.column[k]));
+}
