@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Where the system's files live: one folder holding the database folder, the language file and
+// the small settings files, each under its fixed name.
+
+// The places the folder may come from, most binding first. An empty value counts as not given.
+struct ProgramFolderSources {
+    QString homeOption;  // --home DIR of the command line
+    QString lorvaneHome; // $LORVANE_HOME
+    QString xdgDataHome; // $XDG_DATA_HOME
+    QString home;        // the user's home folder
+};
+
+// The first source given: --home, $LORVANE_HOME, $XDG_DATA_HOME/lorvane, home/.local/share/lorvane.
+// An XDG_DATA_HOME that is not an absolute path is ignored, as the XDG rules require.
+QString ResolveProgramFolder(const ProgramFolderSources& sources);
+// The same with the environment of this process; homeOption is the --home value or empty.
+QString ResolveProgramFolder(const QString& homeOption);
+
+// The folder of this run; empty until set, and then no file of the folder is read or written.
+void SetProgramFolder(const QString& folder);
+QString ProgramFolder();
+
+// A file of the program folder by its name ("prp", "DataBase/dbf.sqlite"); empty while the
+// folder is not set, so that nothing is looked for in the current or root folder instead.
+QString ProgramFile(const QString& name);
+
+// Creates the folder (with its parents) when it does not exist: part of installing on a new
+// folder; reading the settings never creates it. False when it is not set or cannot be made.
+bool EnsureProgramFolder();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// Similarity thresholds by speed/quality position (0 SPEED .. 5 QUALITY) and false acceptance
+// rate choice (0 "0.1%", 1 "0.01%", 2 "0.001%", 3 "0.0001%").
+inline constexpr std::int32_t kSpeedQualityPositions = 6;
+inline constexpr std::int32_t kFalseAcceptanceChoices = 4;
+
+// The table entry; a position or choice outside the table is taken as the nearest one inside,
+// so a damaged settings value never indexes outside the table.
+std::int32_t ThresholdFromTable(std::int32_t position, std::int32_t choice);
+
+// The settings the fingerprint sample works with: the storing ratios of the three image
+// sources, the line ratio, and the two thresholds derived from the settings.
+struct SampleSettings {
+    float lineRatio = 1.0f;
+    float compaqRatio = 1.0f;
+    float uareuRatio = 1.0f;
+    float fileRatio = 1.0f;
+    std::int32_t matchingThreshold = 60;
+    std::int32_t enrollmentThreshold = 60;
+};
+
+// The process-wide settings of the samples, replaced whenever the application applies its
+// settings; read on the thread that extracts and matches.
+const SampleSettings& CurrentSampleSettings();
+void SetSampleSettings(const SampleSettings& settings);
+
+// What the application's settings give the algorithm: the two thresholds from the table and
+// the modes (extraction mode = the quality-control position, matcher mode = 5 - the matching
+// position, expanded by the mode tables). Returns the settings it made current.
+SampleSettings ApplyAlgorithmChoices(float lineRatio, float compaqRatio, float uareuRatio, float fileRatio,
+                                     std::int32_t matchingPosition, std::int32_t matchingChoice,
+                                     std::int32_t enrollmentPosition, std::int32_t enrollmentChoice);
