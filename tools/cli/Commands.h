@@ -10,6 +10,10 @@ class CGIA;
 
 int RunImageCommand(const CommandArgs& args);
 int RunExtractCommand(const CommandArgs& args);
+int RunMatchCommand(const CommandArgs& args);
+int RunGeneralizeCommand(const CommandArgs& args);
+int RunEvalCommand(const CommandArgs& args);
+int RunSettingsCommand(const CommandArgs& args);
 
 // Loads an image file; on an empty result prints a one-line reason on stderr and returns false.
 bool LoadImageOrExplain(const std::string& file, CGIA& image);

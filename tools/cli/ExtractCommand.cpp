@@ -1,5 +1,6 @@
 #include "Arguments.h"
 #include "Commands.h"
+#include "FeatureJson.h"
 #include "PgmFile.h"
 
 #include "extract/ExtractFeatures.h"
@@ -37,25 +38,6 @@ private:
     std::filesystem::path m_folder;
     bool m_failed = false;
 };
-
-void PrintJson(std::int32_t width, std::int32_t height, bool good, const MinutiaSet& m, const SingularSet& s)
-{
-    std::printf("{\"width\":%d,\"height\":%d,\"good\":%s,\"g\":%d,\"grid_size\":%d,\"grid\":[", width, height,
-                good ? "true" : "false", s.g, m.gridSize);
-    for (int r = 0; r < m.gridSize; ++r) {
-        std::printf("%s[", r ? "," : "");
-        for (int c = 0; c < m.gridSize; ++c)
-            std::printf("%s%d", c ? "," : "", m.grid[r][c]);
-        std::printf("]");
-    }
-    std::printf("],\"minutiae\":[");
-    for (int i = 0; i < m.count; ++i)
-        std::printf("%s[%d,%d,%d,%d]", i ? "," : "", m.x[i], m.y[i], m.angle[i], m.deviation[i]);
-    std::printf("],\"singular\":[");
-    for (int i = 0; i < s.count; ++i)
-        std::printf("%s[%d,%d,%d,%d]", i ? "," : "", s.x[i], s.y[i], s.angle[i], s.type[i]);
-    std::printf("]}\n");
-}
 
 void PrintSummary(std::int32_t width, std::int32_t height, bool good, const MinutiaSet& m, const SingularSet& s)
 {
@@ -110,7 +92,7 @@ int RunExtractCommand(const CommandArgs& args)
         return 1;
     }
     if (arguments.Has("--json"))
-        PrintJson(ws, hs, good, *minutiae, *singular);
+        PrintFeatureJson(stdout, ws, hs, good, *minutiae, *singular);
     else
         PrintSummary(ws, hs, good, *minutiae, *singular);
     return 0;

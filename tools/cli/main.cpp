@@ -1,10 +1,13 @@
 // lorvane-cli: the engine of the desktop program from the command line.
 
+#include "CliSession.h"
 #include "Commands.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -19,11 +22,19 @@ constexpr Command kCommands[] = {
     {"extract", RunExtractCommand,
      "extract FILE [--scale PERCENT] [--json] [--binary OUT.pgm] [--trace DIR]\n"
      "      extract the features of an image file"},
+    {"match", RunMatchCommand,
+     "match PROBE CANDIDATE [--rotation DEG] [--extended]\n      similarity of two image files"},
+    {"generalize", RunGeneralizeCommand,
+     "generalize A B C [--threshold T] [--json]\n      merge three image files of one finger into a template"},
+    {"eval", RunEvalCommand,
+     "eval DIR [--threads N] [--all-impostors] [--scores FILE]\n"
+     "      error rates and speed on a folder of FINGER_IMPRESSION images"},
+    {"settings", RunSettingsCommand, "settings\n      the effective settings and the two thresholds"},
 };
 
 int Usage(std::FILE* out, int code)
 {
-    std::fprintf(out, "usage: lorvane-cli COMMAND [ARGS]\n\ncommands:\n");
+    std::fprintf(out, "usage: lorvane-cli [--home DIR] COMMAND [ARGS]\n\ncommands:\n");
     for (const Command& c : kCommands)
         std::fprintf(out, "  %s\n", c.usage);
     return code;
@@ -33,14 +44,25 @@ int Usage(std::FILE* out, int code)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    // --home DIR may stand anywhere; it names the program folder of every command.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--home") {
+            if (i + 1 >= argc)
+                return Usage(stderr, 2);
+            CurrentCliSession().home = argv[++i];
+        } else {
+            args.emplace_back(argv[i]);
+        }
+    }
+    if (args.empty())
         return Usage(stderr, 2);
-    const std::string_view name = argv[1];
+    const std::string name = args.front();
     if (name == "--help" || name == "-h" || name == "help")
         return Usage(stdout, 0);
     for (const Command& c : kCommands)
         if (name == c.name)
-            return c.run(CommandArgs(argv + 2, argv + argc));
-    std::fprintf(stderr, "lorvane-cli: unknown command '%s'\n", argv[1]);
+            return c.run(CommandArgs(args.begin() + 1, args.end()));
+    std::fprintf(stderr, "lorvane-cli: unknown command '%s'\n", name.c_str());
     return Usage(stderr, 2);
 }

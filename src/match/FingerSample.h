@@ -1,0 +1,63 @@
+#pragma once
+
+#include "extract/FeatureSet.h"
+
+#include <cstdint>
+#include <memory>
+
+class CFeatureExtractor;
+class CGIA;
+class ITemplateBinding;
+
+// Where an image came from; it selects the storing ratio of an extraction.
+enum SourceKind : std::int32_t { kSourceCompaq = 0, kSourceUareU = 1, kSourceFile = 2 };
+
+// One fingerprint's features: extracted from an image at the working resolution of its
+// source, matched against another sample, copied, stored and loaded.
+class CFingerSample {
+public:
+    CFingerSample();
+    ~CFingerSample();
+    CFingerSample(const CFingerSample&) = delete;
+    CFingerSample& operator=(const CFingerSample&) = delete;
+
+    // Extracts the features of the image (source kind 0, 1, 2 or another). With a display
+    // image, the image is copied into it and the display image ends up holding the binary
+    // ridges; otherwise the image's own rows do. False (and not valid) when the image is empty
+    // or the ratios leave no working image. An extractor, when given, lends its buffers.
+    bool Extract(CGIA& image, std::int32_t sourceKind, CGIA* display = nullptr, CFeatureExtractor* extractor = nullptr);
+
+    // The similarity of the other sample to this one (this one is the probe), or -1 when either
+    // is not valid or the matcher failed. The other sample's minutiae are consumed: they end
+    // aligned onto this sample.
+    std::int32_t Match(CFingerSample& other, std::int32_t allowedRotation);
+
+    // Copies the valid flag and the features; the refresh flag, the source ratio and the legacy
+    // angle form stay as they were.
+    void CopyFrom(const CFingerSample& other);
+
+    // The next match prepares this sample as probe again.
+    void RequestRefresh() { m_refresh = true; }
+
+    bool Store(ITemplateBinding* binding, std::int32_t fpid) const;
+    bool Load(ITemplateBinding* binding, std::int32_t fpid);
+    bool LoadLegacy(ITemplateBinding* binding, std::int32_t fpid);
+
+    bool IsValid() const { return m_valid; }
+    bool NeedsRefresh() const { return m_refresh; }
+    float SourceRatio() const { return m_sourceRatio; }
+    std::int32_t LegacyAngleForm() const { return m_legacyAngleForm; }
+    const MinutiaSet& Minutiae() const { return m_features->minutiae; }
+    const SingularSet& Singular() const { return m_features->singular; }
+    MinutiaSet& Minutiae() { return m_features->minutiae; }
+    SingularSet& Singular() { return m_features->singular; }
+
+private:
+    void Invalidate();
+
+    std::int32_t m_legacyAngleForm = 0;
+    bool m_refresh = true;
+    bool m_valid = false;
+    float m_sourceRatio = 1.0f;
+    std::unique_ptr<FeatureSet> m_features;
+};

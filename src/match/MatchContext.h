@@ -1,0 +1,161 @@
+#pragma once
+
+#include "match/MatchFeatures.h"
+#include "match/MatchGeometry.h"
+#include "match/MatchSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+// The matcher's working store: the prepared probe, the current candidate's segments and
+// histograms, and the two lists of matches. Everything a comparison needs lives here, so a
+// comparison obtains no memory except when a list has to grow.
+
+inline constexpr std::int32_t kListGrowth = 500;
+inline constexpr std::int32_t kRotationBins = kByteCircle + 1; // 0..256
+inline constexpr std::int32_t kShiftBins = 1000;
+inline constexpr std::int32_t kShiftOffset = kShiftBins / 2; // bin b votes for a shift of b - 500
+
+// A list that keeps its storage from one comparison to the next. When it fills it grows in
+// whole steps of 500 entries, about half its size at a time, so its capacity is always the
+// initial one plus a multiple of 500 and a very long list still costs linear time.
+template <typename T>
+class CGrowableList {
+public:
+    bool Reserve(std::int32_t capacity)
+    {
+        std::unique_ptr<T[]> items(new (std::nothrow) T[static_cast<std::size_t>(capacity > 0 ? capacity : 1)]);
+        if (!items)
+            return false;
+        m_items = std::move(items);
+        m_capacity = capacity > 0 ? capacity : 0;
+        m_size = 0;
+        return true;
+    }
+    void Clear() { m_size = 0; }
+    // False when the list was full and could not grow; the list is then unchanged.
+    bool Append(const T& item)
+    {
+        if (m_size == m_capacity && !Grow())
+            return false;
+        m_items[static_cast<std::size_t>(m_size++)] = item;
+        return true;
+    }
+    std::int32_t Size() const { return m_size; }
+    std::int32_t Capacity() const { return m_capacity; }
+    const T& operator[](std::int32_t i) const { return m_items[static_cast<std::size_t>(i)]; }
+
+private:
+    bool Grow()
+    {
+        const std::int32_t steps = m_capacity / (2 * kListGrowth) > 1 ? m_capacity / (2 * kListGrowth) : 1;
+        const std::int64_t wanted = std::int64_t{m_capacity} + std::int64_t{steps} * kListGrowth;
+        if (wanted > INT32_MAX)
+            return false;
+        const auto capacity = static_cast<std::int32_t>(wanted);
+        std::unique_ptr<T[]> items(new (std::nothrow) T[static_cast<std::size_t>(capacity)]);
+        if (!items)
+            return false;
+        for (std::int32_t i = 0; i < m_size; ++i)
+            items[static_cast<std::size_t>(i)] = m_items[static_cast<std::size_t>(i)];
+        m_items = std::move(items);
+        m_capacity = capacity;
+        return true;
+    }
+
+    std::unique_ptr<T[]> m_items;
+    std::int32_t m_size = 0;
+    std::int32_t m_capacity = 0;
+};
+
+// One segment: two minutiae, its length, its direction (byte angle of the vector from the
+// second minutia to the first) and the two relative angles (direction minus each minutia's).
+struct MatchSegment {
+    std::int16_t length;
+    std::uint8_t relA;
+    std::uint8_t relB;
+    std::uint8_t direction;
+    std::uint16_t first;
+    std::uint16_t second;
+};
+
+// A similar pair of segments: its weight, the candidate segment and the probe segment (indices
+// into the sorted lists).
+struct SegmentMatch {
+    std::int32_t weight;
+    std::uint16_t candidate;
+    std::uint16_t probe;
+};
+
+struct PreparedProbe {
+    std::int32_t segmentCount = 0;
+    std::int32_t longestPlusOne = 0; // the longest segment's length plus one
+    bool coreSwitch = false;
+    std::int32_t coreAngle = 0; // degrees; kept so reuse needs no singular set
+    std::array<MatchSegment, kProbeSegmentRoom> segments{}; // sorted by relA
+    std::array<std::uint8_t, kMaxMinutiae> byteAngles{};
+    std::array<std::int32_t, kMaxMinutiae> coreDistances{};
+    std::array<bool, kRotationBins> allowed{};
+};
+
+struct CandidateWork {
+    std::int32_t segmentCount = 0;
+    std::int32_t pivotX = 0;
+    std::int32_t pivotY = 0;
+    bool coreWeighting = false;
+    std::array<MatchSegment, kCandidateSegmentRoom> segments{};  // sorted by relA
+    std::array<MatchSegment, kCandidateSegmentRoom> generated{}; // in the order they were found
+    // Lengths and relB of the sorted segments side by side, for the quick test of a window,
+    // which reads whole blocks of kPairBlock (entries past the end are never used).
+    static constexpr std::int32_t kPairBlock = 16;
+    std::array<std::int16_t, kCandidateSegmentRoom + kPairBlock> lengths{};
+    std::array<std::int16_t, kCandidateSegmentRoom + kPairBlock> relBs{};
+    std::array<std::int32_t, kByteCircle + 1> relAStart{};      // first sorted segment of each relA
+    std::array<std::uint8_t, kMaxMinutiae> byteAngles{};
+    std::array<std::int32_t, kMaxMinutiae> coreDistances{};
+    std::array<std::int64_t, kRotationBins> rotationVotes{};
+    std::array<std::int64_t, kShiftBins> votesX{};
+    std::array<std::int64_t, kShiftBins> votesY{};
+};
+
+// The weight of a segment pair before the core and deviation factors, by its length difference
+// M, relA distance L and relB distance N; rebuilt when the tolerances change.
+struct WeightTable {
+    static constexpr std::int32_t kMaxEntries = 4096;
+    std::int32_t lengthTolerance = -1;
+    std::int32_t angleTolerance = -1;
+    std::int32_t baseWeight = -1;
+    bool usable = false; // false: the tolerances are too wide for the table; weights are computed
+    std::array<std::int32_t, kMaxEntries> weights{};
+};
+
+// Scratch of the final scoring: groups of verified matches joined through shared segments,
+// and the matched pairs already listed in an extended request.
+struct ScoringWork {
+    static constexpr std::int32_t kNodes = kProbeSegmentRoom + kCandidateSegmentRoom;
+    std::array<std::int32_t, kNodes> parent{};
+    std::array<std::int32_t, kNodes> bestWeight{}; // best verified weight of a segment
+    std::array<std::int32_t, kNodes> touched{};   // nodes in use, to reset them afterwards
+    std::array<std::int64_t, kNodes> probeSum{};  // per group root
+    std::array<std::int64_t, kNodes> candidateSum{};
+    std::array<std::int32_t, kNodes> probeKeys{};
+    std::array<std::int32_t, kNodes> candidateKeys{};
+    std::array<std::int32_t, kNodes> members{};
+    std::array<std::int32_t, kNodes> groupBest{};
+    std::array<std::uint64_t, 256 * 256 / 64> listedPairs{};
+};
+
+struct MatchContext {
+    CGrowableList<SegmentMatch> matches;
+    CGrowableList<std::uint32_t> consistent; // indices of the matches whose directions agree
+    PreparedProbe probe;
+    CandidateWork candidate;
+    WeightTable weightTable;
+    ScoringWork scoring;
+    MinutiaSet copy; // the symmetric mode's copy of one set
+};
+
+// The context of requests that name none; nullptr before CreateProcessMatchContext.
+MatchContext* ProcessMatchContext();

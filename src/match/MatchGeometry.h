@@ -1,0 +1,71 @@
+#pragma once
+
+#include "extract/IntegerGeometry.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+// Directions inside the matcher are byte angles: whole degrees scaled onto a circle of 256
+// steps, so 0..359 degrees become 0..254 and a bifurcation's 360 becomes 255.
+
+inline constexpr std::int32_t kByteCircle = 256;
+inline constexpr std::int32_t kByteHalfCircle = kByteCircle / 2;
+
+inline std::int32_t ByteAngle(std::int32_t degrees) { return degrees * 70834 / 100000; }
+inline std::int32_t DegreesOfByteAngle(std::int32_t byteAngle) { return byteAngle * 100000 / 70834; }
+
+// a - b for byte angles 0..255, taken onto the circle: 0..255.
+inline std::int32_t CircleDifference(std::int32_t a, std::int32_t b)
+{
+    const std::int32_t d = a - b;
+    return d < 0 ? d + kByteCircle : d;
+}
+
+// The shorter way round between two byte angles: 0..128.
+inline std::int32_t CircleDistance(std::int32_t a, std::int32_t b)
+{
+    const std::int32_t d = CircleDifference(a, b);
+    return d > kByteHalfCircle ? kByteCircle - d : d;
+}
+
+// a + b for byte angles 0..255, kept on the circle so the result is again 0..255.
+inline std::int32_t CircleSum(std::int32_t a, std::int32_t b)
+{
+    const std::int32_t s = a + b;
+    return s >= kByteCircle ? s - kByteCircle : s;
+}
+
+// OddDistance between two points. Components are capped at the out-of-range length first,
+// which gives OddDistance's own answer (8193) without overflowing on far-apart points.
+inline std::int32_t PointDistance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
+{
+    const std::int64_t dx = std::llabs(std::int64_t{ax} - bx);
+    const std::int64_t dy = std::llabs(std::int64_t{ay} - by);
+    return OddDistance(static_cast<std::int32_t>(dx < kDistanceOutOfRange ? dx : kDistanceOutOfRange),
+                       static_cast<std::int32_t>(dy < kDistanceOutOfRange ? dy : kDistanceOutOfRange));
+}
+
+// Rounds halves away from zero, as std::llround does, without a library call, for values well
+// inside +-2^52: the fraction left after truncating is exact.
+inline std::int64_t RoundHalfAwayFromZero(double value)
+{
+    const auto truncated = static_cast<std::int64_t>(value);
+    const double rest = value - static_cast<double>(truncated);
+    return truncated + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
+}
+
+// The rotation of a point about the pivot goes through a coarser angle scale of its own:
+// the point's direction in degrees times 71031 / 100000 gives the turn in byte steps, and a
+// byte step times 140784 / 100000 gives whole degrees for the sine and cosine tables.
+inline constexpr std::int32_t kTurnStepsPerDegree = 71031;
+inline constexpr std::int32_t kDegreesPerTurnStep = 140784;
+inline constexpr std::int32_t kTurnScale = 100000;
+
+// sin and cos of each whole degree 0..359, times 10000, rounded half away from zero.
+inline constexpr std::int32_t kTrigScale = 10000;
+struct TrigTables {
+    std::array<std::int32_t, 360> sine;
+    std::array<std::int32_t, 360> cosine;
+};
+const TrigTables& MatchTrigTables();

@@ -1,0 +1,206 @@
+#include "match/MatchSegments.h"
+
+#include "extract/IntegerGeometry.h"
+#include "match/MatchGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+MatchSegment MakeSegment(const MinutiaSet& set, const std::uint8_t* byteAngles, std::int32_t k, std::int32_t l,
+                         std::int32_t length)
+{
+    const std::int32_t direction = ByteAngle(VectorAngle(set.x[At(k)], set.y[At(k)], set.x[At(l)], set.y[At(l)]));
+    MatchSegment s{};
+    s.length = static_cast<std::int16_t>(length);
+    s.direction = static_cast<std::uint8_t>(direction);
+    s.relA = static_cast<std::uint8_t>(CircleDifference(direction, byteAngles[k]));
+    s.relB = static_cast<std::uint8_t>(CircleDifference(direction, byteAngles[l]));
+    s.first = static_cast<std::uint16_t>(k);
+    s.second = static_cast<std::uint16_t>(l);
+    return s;
+}
+
+// Stable sort by relA through counting: segments of equal relA keep their order. start gets the
+// first sorted index of each relA value (and the count at index 256).
+void SortByRelA(const MatchSegment* segments, std::int32_t count, MatchSegment* sorted, std::int32_t* start)
+{
+    std::array<std::int32_t, kByteCircle + 1> next{};
+    for (std::int32_t i = 0; i < count; ++i)
+        ++next[segments[i].relA + 1u];
+    for (std::int32_t r = 0; r < kByteCircle; ++r)
+        next[At(r + 1)] += next[At(r)];
+    for (std::int32_t r = 0; r <= kByteCircle; ++r)
+        start[r] = next[At(r)];
+    for (std::int32_t i = 0; i < count; ++i)
+        sorted[next[segments[i].relA]++] = segments[i];
+}
+
+std::int32_t CoreDistancesOf(const MinutiaSet& set, const SingularSet& singular, std::int32_t core, std::int32_t* distances)
+{
+    for (std::int32_t i = 0; i < set.count; ++i)
+        distances[i] = PointDistance(set.x[At(i)], set.y[At(i)], singular.x[At(core)], singular.y[At(core)]);
+    return set.count;
+}
+
+// The squared distances whose odd length lies strictly between `shortest` and `longestPlusOne`:
+// an odd length r | 1 of r = floor(sqrt(s)) grows with s, so they form one range.
+struct SquareRange {
+    std::int64_t low = 1;
+    std::int64_t high = 0;
+};
+SquareRange LengthsBetween(std::int32_t shortest, std::int32_t longestPlusOne)
+{
+    // Smallest r with (r | 1) > shortest, largest r with (r | 1) < longestPlusOne.
+    const std::int64_t rLow = shortest < 0 ? 0 : (shortest % 2 == 0 ? shortest : shortest + 1);
+    const std::int64_t t = std::int64_t{longestPlusOne} - 1;
+    const std::int64_t rHigh = t % 2 != 0 ? t : t - 1;
+    SquareRange range;
+    if (rHigh >= rLow) {
+        range.low = rLow * rLow;
+        range.high = (rHigh + 1) * (rHigh + 1) - 1;
+    }
+    return range;
+}
+
+} // namespace
+
+void PrepareProbe(PreparedProbe& prepared, const MinutiaSet& probe, const SingularSet* probeSingular,
+                  std::int32_t rotation, const MatchSettings& settings)
+{
+    const std::int32_t n = probe.count;
+    std::int64_t allowedBins = std::int64_t{rotation} * 70834 / 100000;
+    prepared.coreSwitch = false;
+    if (allowedBins > kByteCircle) {
+        allowedBins = kByteCircle;
+    } else {
+        const std::int32_t core = SingleCoreIndex(probeSingular);
+        if (allowedBins < kCoreRotationLimit && core >= 0) {
+            prepared.coreSwitch = true;
+            prepared.coreAngle = probeSingular->angle[At(core)];
+            CoreDistancesOf(probe, *probeSingular, core, prepared.coreDistances.data());
+        }
+    }
+    for (std::int32_t r = 0; r < kRotationBins; ++r)
+        prepared.allowed[At(r)] = r < allowedBins || r > kByteCircle - allowedBins;
+    for (std::int32_t i = 0; i < n; ++i)
+        prepared.byteAngles[At(i)] = static_cast<std::uint8_t>(ByteAngle(probe.angle[At(i)]));
+
+    // The shortest segments, by length and then by (k, l): count the pairs of each length, find
+    // the length at which the limit is reached, then place the kept pairs by length.
+    const std::int32_t shortest = settings.minSegmentLength;
+    const std::int32_t longest = settings.maxSegmentLength; // exclusive
+    const std::int32_t limit = settings.probeSegmentLimit;
+    std::array<std::int32_t, kDistanceOutOfRange + 1> perLength{};
+    const auto lengthOf = [&](std::int32_t k, std::int32_t l) {
+        return PointDistance(probe.x[At(k)], probe.y[At(k)], probe.x[At(l)], probe.y[At(l)]);
+    };
+    for (std::int32_t k = 0; k < n; ++k)
+        for (std::int32_t l = k + 1; l < n; ++l) {
+            const std::int32_t length = lengthOf(k, l);
+            if (length >= shortest && length < longest)
+                perLength[At(length)] += 2;
+        }
+    std::int32_t cut = longest; // lengths below are all kept
+    std::int32_t takenAtCut = 0; // how many pairs of length `cut` are kept
+    std::int32_t kept = 0;
+    for (std::int32_t length = shortest; length < longest; ++length) {
+        if (kept + perLength[At(length)] >= limit) {
+            cut = length;
+            takenAtCut = limit - kept;
+            break;
+        }
+        kept += perLength[At(length)];
+    }
+    std::array<std::int32_t, kDistanceOutOfRange + 1>& place = perLength; // becomes the next slot of each length
+    std::int32_t total = 0;
+    for (std::int32_t length = shortest; length < std::min(cut + 1, longest); ++length) {
+        const std::int32_t pairs = length == cut ? takenAtCut : place[At(length)];
+        place[At(length)] = total;
+        total += pairs;
+    }
+    std::array<MatchSegment, kProbeSegmentRoom> found{};
+    std::int32_t atCut = 0;
+    for (std::int32_t k = 0; k < n; ++k)
+        for (std::int32_t l = 0; l < n; ++l) {
+            if (l == k)
+                continue;
+            const std::int32_t length = lengthOf(k, l);
+            if (length < shortest || length > cut || length >= longest)
+                continue;
+            if (length == cut && atCut++ >= takenAtCut)
+                continue;
+            found[At(place[At(length)]++)] = MakeSegment(probe, prepared.byteAngles.data(), k, l, length);
+        }
+    prepared.segmentCount = total;
+    prepared.longestPlusOne = total > 0 ? found[At(total - 1)].length + 1 : 0;
+    std::array<std::int32_t, kByteCircle + 1> start{};
+    SortByRelA(found.data(), total, prepared.segments.data(), start.data());
+}
+
+void PrepareCandidate(CandidateWork& work, MinutiaSet& candidate, const SingularSet* candidateSingular,
+                      const PreparedProbe& probe, const MatchSettings& settings)
+{
+    const std::int32_t n = candidate.count;
+    for (std::int32_t i = 0; i < n; ++i) {
+        candidate.angle[At(i)] = ByteAngle(candidate.angle[At(i)]);
+        work.byteAngles[At(i)] = static_cast<std::uint8_t>(candidate.angle[At(i)]);
+    }
+    std::int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    if (n > 0) {
+        const auto xs = std::minmax_element(candidate.x.begin(), candidate.x.begin() + n);
+        const auto ys = std::minmax_element(candidate.y.begin(), candidate.y.begin() + n);
+        minX = *xs.first;
+        maxX = *xs.second;
+        minY = *ys.first;
+        maxY = *ys.second;
+    }
+    // Not the centre of the minutiae: the pivot has always been placed this way, and the
+    // translation that follows the rotation makes up for it.
+    work.pivotX = minX + (minX + maxX) / 2;
+    work.pivotY = minY + (minY + maxY) / 2;
+
+    const SquareRange range = LengthsBetween(settings.minSegmentLength, probe.longestPlusOne);
+    const std::int32_t limit = settings.candidateSegmentLimit;
+    std::int32_t count = 0;
+    std::array<std::int32_t, kMaxMinutiae> partners{};
+    for (std::int32_t j = 0; j < n && count < limit; ++j) {
+        // The partners k > j at a usable distance, gathered without branches, in order.
+        const std::int64_t xj = candidate.x[At(j)];
+        const std::int64_t yj = candidate.y[At(j)];
+        std::int32_t found = 0;
+        for (std::int32_t k = j + 1; k < n; ++k) {
+            const std::int64_t dx = candidate.x[At(k)] - xj;
+            const std::int64_t dy = candidate.y[At(k)] - yj;
+            const std::int64_t square = dx * dx + dy * dy;
+            partners[At(found)] = k;
+            found += static_cast<std::int32_t>(square >= range.low && square <= range.high);
+        }
+        for (std::int32_t f = 0; f < found && count < limit; ++f) {
+            const std::int32_t k = partners[At(f)];
+            const std::int64_t dx = candidate.x[At(k)] - xj;
+            const std::int64_t dy = candidate.y[At(k)] - yj;
+            // Below 2^26 the rounded square root floors exactly.
+            const auto length = static_cast<std::int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy))) | 1;
+            work.generated[At(count++)] = MakeSegment(candidate, work.byteAngles.data(), j, k, length);
+        }
+    }
+    work.segmentCount = count;
+    SortByRelA(work.generated.data(), count, work.segments.data(), work.relAStart.data());
+    for (std::int32_t v = 0; v < count; ++v) {
+        work.lengths[At(v)] = work.segments[At(v)].length;
+        work.relBs[At(v)] = static_cast<std::int16_t>(work.segments[At(v)].relB);
+    }
+
+    work.coreWeighting = false;
+    if (probe.coreSwitch) {
+        const std::int32_t core = SingleCoreIndex(candidateSingular);
+        if (core >= 0 && CoreAngleDifference(probe.coreAngle, candidateSingular->angle[At(core)]) < kCoreAngleLimit) {
+            work.coreWeighting = true;
+            CoreDistancesOf(candidate, *candidateSingular, core, work.coreDistances.data());
+        }
+    }
+}

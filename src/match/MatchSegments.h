@@ -1,0 +1,21 @@
+#pragma once
+
+#include "match/MatchContext.h"
+
+#include <cstdint>
+
+// Segments: ordered pairs of minutiae described by their length and by the angles between the
+// segment and the two minutia directions, so independent of where the finger lies. Both lists
+// are sorted by relA, segments of equal relA keeping the order in which they were found.
+
+// Prepares the probe: the allowed rotations, the core switch and core distances, the byte
+// angles, and the shortest segments (both orders of every pair, by increasing length, at most
+// probeSegmentLimit of them).
+void PrepareProbe(PreparedProbe& prepared, const MinutiaSet& probe, const SingularSet* probeSingular,
+                  std::int32_t rotation, const MatchSettings& settings);
+
+// Prepares the candidate: turns its angles into byte angles in place, finds its pivot, its
+// segments (each pair once, no longer than the probe's longest, at most candidateSegmentLimit)
+// and, when the core weighting applies, its core distances.
+void PrepareCandidate(CandidateWork& work, MinutiaSet& candidate, const SingularSet* candidateSingular,
+                      const PreparedProbe& probe, const MatchSettings& settings);

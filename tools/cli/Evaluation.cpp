@@ -1,0 +1,125 @@
+#include "Evaluation.h"
+
+#include "match/MatchFeatures.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+bool ParseName(const std::filesystem::path& path, std::string& finger, std::int32_t& impression)
+{
+    const std::string stem = path.stem().string();
+    const auto underscore = stem.rfind('_');
+    if (underscore == std::string::npos || underscore == 0 || underscore + 1 == stem.size())
+        return false;
+    const char* first = stem.data() + underscore + 1;
+    const char* last = stem.data() + stem.size();
+    const auto [end, error] = std::from_chars(first, last, impression);
+    finger = stem.substr(0, underscore);
+    return error == std::errc() && end == last;
+}
+
+// Minutiae of a candidate, copied for one match (the matcher consumes its candidate).
+void CopyCandidate(const MinutiaSet& from, MinutiaSet& to)
+{
+    const std::int32_t n = std::clamp(from.count, 0, kMaxMinutiae);
+    to.count = from.count;
+    std::copy_n(from.x.begin(), n, to.x.begin());
+    std::copy_n(from.y.begin(), n, to.y.begin());
+    std::copy_n(from.angle.begin(), n, to.angle.begin());
+    std::copy_n(from.deviation.begin(), n, to.deviation.begin());
+    to.gridSize = from.gridSize;
+    to.grid = from.grid;
+}
+
+} // namespace
+
+std::vector<EvaluationImage> FindEvaluationImages(const std::string& folder)
+{
+    std::vector<EvaluationImage> images;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        EvaluationImage image;
+        if (entry.is_regular_file(error) && ParseName(entry.path(), image.finger, image.impression)) {
+            image.path = entry.path().string();
+            images.push_back(std::move(image));
+        }
+    }
+    std::ranges::sort(images, [](const EvaluationImage& a, const EvaluationImage& b) {
+        return a.finger != b.finger ? a.finger < b.finger : a.impression < b.impression;
+    });
+    return images;
+}
+
+std::vector<EvaluationPair> EvaluationPairs(const std::vector<EvaluationImage>& images, bool allImpostors)
+{
+    std::vector<EvaluationPair> pairs;
+    const auto n = static_cast<std::int32_t>(images.size());
+    const auto first = [&](std::int32_t k) { return k == 0 || images[k - 1].finger != images[k].finger; };
+    for (std::int32_t p = 0; p < n; ++p) {
+        for (std::int32_t c = 0; c < n; ++c) {
+            if (p == c)
+                continue;
+            const bool genuine = images[p].finger == images[c].finger;
+            if (genuine || allImpostors || (first(p) && first(c)))
+                pairs.push_back({p, c, genuine, 0});
+        }
+    }
+    return pairs;
+}
+
+bool ScorePairs(const std::vector<EvaluationImage>& images, std::vector<EvaluationPair>& pairs,
+                std::int32_t allowedRotation, std::int32_t threads)
+{
+    // Pairs are generated probe by probe; each run of one probe is a unit of work.
+    std::vector<std::size_t> runs;
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        if (k == 0 || pairs[k].probe != pairs[k - 1].probe)
+            runs.push_back(k);
+    runs.push_back(pairs.size());
+
+    std::atomic<std::size_t> nextRun{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        MatchContext* context = CreateMatchContext();
+        if (context == nullptr) {
+            failed = true;
+            return;
+        }
+        auto candidate = std::make_unique<MinutiaSet>();
+        for (std::size_t r; (r = nextRun++) + 1 < runs.size();) {
+            std::int32_t mode = kPrepareProbe;
+            for (std::size_t k = runs[r]; k < runs[r + 1]; ++k) {
+                EvaluationPair& pair = pairs[k];
+                const FeatureSet* probe = images[static_cast<std::size_t>(pair.probe)].features.get();
+                const FeatureSet* other = images[static_cast<std::size_t>(pair.candidate)].features.get();
+                if (probe == nullptr || other == nullptr) {
+                    pair.score = -1;
+                    continue;
+                }
+                CopyCandidate(other->minutiae, *candidate);
+                MatchRequest request;
+                request.probe = &probe->minutiae;
+                request.candidate = candidate.get();
+                request.rotation = allowedRotation;
+                request.threshold = 0;
+                request.mode = mode;
+                request.context = context;
+                pair.score = MatchFeatures(request, &probe->singular, &other->singular);
+                mode = kReuseProbe;
+            }
+        }
+        FreeMatchContext(context);
+    };
+    std::vector<std::thread> pool;
+    for (std::int32_t t = 1; t < std::max(threads, 1); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return !failed;
+}
