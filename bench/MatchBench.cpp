@@ -65,18 +65,6 @@ const std::vector<Template>& Templates()
     return templates;
 }
 
-// What a comparison reads of a stored template: the used entries and the grid.
-void CopyTemplate(const MinutiaSet& from, MinutiaSet& to)
-{
-    const auto n = static_cast<std::ptrdiff_t>(from.count);
-    to.count = from.count;
-    std::copy(from.x.begin(), from.x.begin() + n, to.x.begin());
-    std::copy(from.y.begin(), from.y.begin() + n, to.y.begin());
-    std::copy(from.angle.begin(), from.angle.begin() + n, to.angle.begin());
-    std::copy(from.deviation.begin(), from.deviation.begin() + n, to.deviation.begin());
-    to.gridSize = from.gridSize;
-    to.grid = from.grid;
-}
 
 struct ContextDeleter {
     void operator()(MatchContext* context) const { FreeMatchContext(context); }
@@ -108,8 +96,8 @@ void RunBatches(benchmark::State& state, Pairs pairs, std::int32_t threshold, Ma
             if (&c != &p && (c.finger == p.finger) == (pairs == Pairs::Genuine))
                 candidates.push_back(&c);
         for (std::size_t i = 0; i < candidates.size(); ++i)
-            CopyTemplate(candidates[i]->features.minutiae, *copies[i]);
-        CopyTemplate(p.features.minutiae, scratch);
+            CopyMinutiae(candidates[i]->features.minutiae, *copies[i]);
+        CopyMinutiae(p.features.minutiae, scratch);
         match(p, scratch, nullptr, kPrepareProbe, threshold); // prepares the probe, untimed
 
         const auto start = std::chrono::steady_clock::now();

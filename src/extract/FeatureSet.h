@@ -38,3 +38,19 @@ struct FeatureSet {
     MinutiaSet minutiae;
     SingularSet singular;
 };
+
+// Copies what a set holds: the used entries of the four arrays (a count outside 0..1000 copies
+// none of them), the count, the grid size and the grid. Cheaper than copying the whole record.
+inline void CopyMinutiae(const MinutiaSet& from, MinutiaSet& to)
+{
+    const std::int32_t n = from.count < 0 ? 0 : (from.count > kMaxMinutiae ? kMaxMinutiae : from.count);
+    to.count = from.count;
+    for (std::int32_t i = 0; i < n; ++i) {
+        to.x[i] = from.x[i];
+        to.y[i] = from.y[i];
+        to.angle[i] = from.angle[i];
+        to.deviation[i] = from.deviation[i];
+    }
+    to.gridSize = from.gridSize;
+    to.grid = from.grid;
+}

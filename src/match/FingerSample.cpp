@@ -102,16 +102,7 @@ void CFingerSample::CopyFrom(const CFingerSample& other)
     if (&other == this)
         return;
     m_valid = other.m_valid;
-    MinutiaSet& to = m_features->minutiae;
-    const MinutiaSet& from = other.m_features->minutiae;
-    const std::int32_t n = std::clamp(from.count, 0, kMaxMinutiae);
-    to.count = from.count;
-    std::copy_n(from.x.begin(), n, to.x.begin());
-    std::copy_n(from.y.begin(), n, to.y.begin());
-    std::copy_n(from.angle.begin(), n, to.angle.begin());
-    std::copy_n(from.deviation.begin(), n, to.deviation.begin());
-    to.gridSize = from.gridSize;
-    to.grid = from.grid;
+    CopyMinutiae(other.m_features->minutiae, m_features->minutiae);
     m_features->singular = other.m_features->singular;
 }
 

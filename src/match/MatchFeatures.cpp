@@ -14,18 +14,6 @@
 
 namespace {
 
-// The parts of a set a comparison reads: the used entries and the grid.
-void CopyUsedPart(const MinutiaSet& from, MinutiaSet& to)
-{
-    const auto n = static_cast<std::ptrdiff_t>(from.count);
-    to.count = from.count;
-    std::copy(from.x.begin(), from.x.begin() + n, to.x.begin());
-    std::copy(from.y.begin(), from.y.begin() + n, to.y.begin());
-    std::copy(from.angle.begin(), from.angle.begin() + n, to.angle.begin());
-    std::copy(from.deviation.begin(), from.deviation.begin() + n, to.deviation.begin());
-    to.gridSize = from.gridSize;
-    to.grid = from.grid;
-}
 
 void TranslateCandidate(MinutiaSet& candidate, std::int32_t shiftX, std::int32_t shiftY)
 {
@@ -114,11 +102,11 @@ std::int32_t MatchFeatures(MatchRequest& request, const SingularSet* probeSingul
     // as they are, and the request keeps its sets and mode.
     MatchRequest turned = request;
     turned.mode = kPrepareProbe;
-    CopyUsedPart(*request.probe, context->copy);
+    CopyMinutiae(*request.probe, context->copy);
     turned.probe = request.candidate;
     turned.candidate = &context->copy;
     const std::int32_t reverse = CompareOneWay(*context, turned, candidateSingular, probeSingular, settings);
-    CopyUsedPart(*request.candidate, context->copy);
+    CopyMinutiae(*request.candidate, context->copy);
     turned.probe = request.probe;
     const std::int32_t forward = CompareOneWay(*context, turned, probeSingular, candidateSingular, settings);
     if (reverse < 0 || forward < 0)

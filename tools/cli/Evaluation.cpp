@@ -23,18 +23,6 @@ bool ParseName(const std::filesystem::path& path, std::string& finger, std::int3
     return error == std::errc() && end == last;
 }
 
-// Minutiae of a candidate, copied for one match (the matcher consumes its candidate).
-void CopyCandidate(const MinutiaSet& from, MinutiaSet& to)
-{
-    const std::int32_t n = std::clamp(from.count, 0, kMaxMinutiae);
-    to.count = from.count;
-    std::copy_n(from.x.begin(), n, to.x.begin());
-    std::copy_n(from.y.begin(), n, to.y.begin());
-    std::copy_n(from.angle.begin(), n, to.angle.begin());
-    std::copy_n(from.deviation.begin(), n, to.deviation.begin());
-    to.gridSize = from.gridSize;
-    to.grid = from.grid;
-}
 
 } // namespace
 
@@ -101,7 +89,7 @@ bool ScorePairs(const std::vector<EvaluationImage>& images, std::vector<Evaluati
                     pair.score = -1;
                     continue;
                 }
-                CopyCandidate(other->minutiae, *candidate);
+                CopyMinutiae(other->minutiae, *candidate);
                 MatchRequest request;
                 request.probe = &probe->minutiae;
                 request.candidate = candidate.get();
