@@ -65,10 +65,11 @@ bool CFingerSample::Extract(CGIA& image, std::int32_t sourceKind, CGIA* display,
 
     MinutiaSet& minutiae = m_features->minutiae;
     SingularSet& singular = m_features->singular;
-    if (extractor != nullptr)
-        extractor->Extract(worked->GetWidth(), worked->GetHeight(), worked->GetRows().data(), scale, minutiae, singular);
-    else
-        ExtractFeatures(worked->GetWidth(), worked->GetHeight(), worked->GetRows().data(), scale, minutiae, singular);
+    // Without an extractor of the caller's, each thread keeps one: its buffers (a few copies of
+    // the working image) are obtained once instead of for every image.
+    thread_local CFeatureExtractor threadExtractor;
+    CFeatureExtractor& used = extractor != nullptr ? *extractor : threadExtractor;
+    used.Extract(worked->GetWidth(), worked->GetHeight(), worked->GetRows().data(), scale, minutiae, singular);
     for (std::int32_t i = 0; i < minutiae.count; ++i) {
         minutiae.x[i] = Scaled(minutiae.x[i], settings.lineRatio);
         minutiae.y[i] = Scaled(minutiae.y[i], settings.lineRatio);
