@@ -71,7 +71,10 @@ bool RemoveConflictingPairs(TemplatePairs& pairs)
             std::bitset<kPairIndexRange> competing;
             for (const MinutiaPair& pair : pairs.conflicts[link])
                 competing.set(Side(pair, side));
-            const auto [otherLink, otherSide] = OtherLinkOf(kLinkRoles[link][side], link);
+            // Plain variables: a lambda may not capture structured bindings in every compiler.
+            const std::pair<std::size_t, std::size_t> other = OtherLinkOf(kLinkRoles[link][side], link);
+            const std::size_t otherLink = other.first;
+            const std::size_t otherSide = other.second;
             removed |= std::erase_if(pairs.oneToOne[otherLink], [&](const MinutiaPair& pair) {
                            return competing.test(Side(pair, otherSide));
                        }) > 0;

@@ -17,7 +17,6 @@ using Segment = CReferenceMatcher::Segment;
 using SegmentMatch = CReferenceMatcher::SegmentMatch;
 
 constexpr std::int32_t kRotationBins = 257;
-constexpr std::int32_t kExtendedRow = 276;
 constexpr std::int32_t kRowOffset = 10;
 constexpr std::int32_t kCentroidWindow = 20;
 constexpr std::int32_t kLeastPeakVotes = 20;
