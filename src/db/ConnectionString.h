@@ -1,0 +1,28 @@
+#pragma once
+
+#include "db/SqlDialect.h"
+
+#include <QString>
+
+#include <optional>
+
+// A connection string names the engine and where its database is, as Key=Value pairs joined by
+// semicolons, keys in any case:
+//   Driver=QSQLITE;Database=/path/dbf.sqlite
+//   Driver=QPSQL;Host=/run/postgresql;Port=5432;Database=lorvane;User=operator
+// A password is never part of it: libpq's password file supplies one where the server asks.
+// A Password key is therefore ignored, as are keys this system does not know.
+
+struct ConnectionParameters {
+    SqlEngine engine = SqlEngine::Sqlite;
+    QString database; // the file for SQLite, the database name for PostgreSQL
+    QString host;     // PostgreSQL: a host name or a socket folder; empty: libpq's default
+    int port = -1;    // PostgreSQL: -1 for libpq's default
+    QString user;     // PostgreSQL: empty for libpq's default
+};
+
+// Empty when the driver is missing or unknown, when a SQLite string names no file, or when the
+// port is not a number from 1 to 65535.
+std::optional<ConnectionParameters> ParseConnectionString(const QString& text);
+
+QString SqliteConnectionString(const QString& path);

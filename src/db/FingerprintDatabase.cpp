@@ -1,0 +1,234 @@
+#include "db/FingerprintDatabase.h"
+
+#include "app/LangText.h"
+#include "app/ProgramFolder.h"
+#include "app/RecordFile.h"
+#include "db/ConnectionString.h"
+#include "db/DatabaseFile.h"
+#include "db/DatabaseSchema.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kCheckingDatabaseText = 5104;
+constexpr int kImportCheckText = 5103;
+constexpr int kReadyText = 5216;
+
+// A second writer waits this long for the first before a statement fails with "busy".
+constexpr int kSqliteBusyTimeoutMs = 5000;
+// A server that does not answer is a failed open, not a hang of the program.
+constexpr int kServerConnectTimeoutS = 10;
+
+QString NextConnectionName()
+{
+    static std::atomic<int> next{0};
+    return QStringLiteral("lorvane-fingerprint-database-%1").arg(next++);
+}
+
+} // namespace
+
+CFingerprintDatabase::CFingerprintDatabase() : m_connectionName(NextConnectionName()) {}
+
+CFingerprintDatabase::~CFingerprintDatabase()
+{
+    CloseDatabase();
+    Disconnect();
+}
+
+bool CFingerprintDatabase::LoadConnectionString()
+{
+    CRecordReader reader(ProgramFile(QString::fromLatin1(kLocationRecordName)));
+    std::int32_t count = 0;
+    reader.Int32(count);
+    const auto size = static_cast<std::uint32_t>(count);
+    QByteArray bytes;
+    // Byte by byte, so that a count larger than the file reserves nothing.
+    for (std::uint32_t i = 0; reader.Ok() && i < size; ++i) {
+        std::uint8_t byte = 0;
+        reader.Byte(byte);
+        bytes.append(static_cast<char>(byte));
+    }
+    if (!reader.Ok() || size == 0) {
+        MakeDefaultConnectionString();
+        return false;
+    }
+    m_connectionString = QString::fromUtf8(bytes);
+    return true;
+}
+
+bool CFingerprintDatabase::SaveConnectionString() const
+{
+    const QByteArray bytes = m_connectionString.toUtf8();
+    CRecordWriter writer(ProgramFile(QString::fromLatin1(kLocationRecordName)));
+    writer.Int32(static_cast<std::int32_t>(bytes.size()));
+    for (const char byte : bytes)
+        writer.Byte(static_cast<std::uint8_t>(byte));
+    return writer.Ok();
+}
+
+void CFingerprintDatabase::MakeDefaultConnectionString()
+{
+    m_connectionString = SqliteConnectionString(ProgramFile(QString::fromLatin1(kDatabaseFileName)));
+}
+
+int CFingerprintDatabase::OpenDatabase(const QString& connectionString)
+{
+    m_connectionString = connectionString;
+    if (!Connect(connectionString)) {
+        CloseDatabase();
+        return kConnectFailed;
+    }
+    Progress(kCheckingDatabaseText);
+    if (!CheckSchema())
+        return kSchemaCheckFailed;
+    Progress(kReadyText);
+    if (!OpenWorkingSets()) {
+        CloseDatabase();
+        return kWorkingSetsFailed;
+    }
+    m_open = true;
+    return kDatabaseOpen;
+}
+
+int CFingerprintDatabase::CloseDatabase()
+{
+    m_open = false;
+    return 0;
+}
+
+QSqlDatabase CFingerprintDatabase::Connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void CFingerprintDatabase::ImportVersion13(bool /*automatic*/)
+{
+    // The conversion of version 1.3 templates is not part of this build yet: no template of
+    // table datafp is converted.
+}
+
+bool CFingerprintDatabase::Connect(const QString& connectionString)
+{
+    Disconnect();
+    const auto parameters = ParseConnectionString(connectionString);
+    if (!parameters)
+        return false;
+    m_engine = parameters->engine;
+    const QString driver =
+        m_engine == SqlEngine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        return false;
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
+    if (m_engine == SqlEngine::Sqlite) {
+        db.setDatabaseName(SqliteOpenUri(parameters->database));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
+    } else {
+        db.setDatabaseName(parameters->database);
+        db.setHostName(parameters->host);
+        db.setPort(parameters->port);
+        db.setUserName(parameters->user);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kServerConnectTimeoutS));
+    }
+    if (!db.open())
+        return false;
+    if (m_engine == SqlEngine::Sqlite) {
+        // So that the desktop program and the command line can use one file at once. A file
+        // that is not a database refuses this, and the schema check then reports it.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    return true;
+}
+
+void CFingerprintDatabase::Disconnect()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool CFingerprintDatabase::Execute(const QString& text)
+{
+    QSqlQuery query(Connection());
+    return query.exec(EngineSql(text, m_engine));
+}
+
+bool CFingerprintDatabase::CheckSchema()
+{
+    for (const char* statement : kSchemaStatements)
+        Execute(QString::fromLatin1(statement)); // fails where the table or index exists
+
+    bool handsEmpty = false;
+    bool fingersEmpty = false;
+    for (const char* table : kCheckedTables) {
+        // Only readability and emptiness matter; "limit 1" spares reading a full table.
+        QSqlQuery query(Connection());
+        query.setForwardOnly(true);
+        const QString sql = EngineSql(QString::fromLatin1(kSelectAllFrom) + QString::fromLatin1(table),
+                                      m_engine) + QStringLiteral(" limit 1");
+        if (!query.exec(sql))
+            return false;
+        const bool empty = !query.next();
+        if (QLatin1String(table) == QLatin1String("HANDS"))
+            handsEmpty = empty;
+        else if (QLatin1String(table) == QLatin1String("FINGERS"))
+            fingersEmpty = empty;
+    }
+    SeedCodes(handsEmpty, fingersEmpty);
+
+    Progress(kImportCheckText);
+    ImportVersion13(true);
+    return true;
+}
+
+void CFingerprintDatabase::SeedCodes(bool handsEmpty, bool fingersEmpty)
+{
+    // The text of the unknown code comes from the language file: bound, not spliced into the
+    // statement, and cut to the column so that its row (and with it code 3 or 6) is not lost.
+    const QString unknown = LangText(kUnknownText).left(kCodeTextWidth);
+    const auto insertUnknown = [&](const char* statement) {
+        QSqlQuery query(Connection());
+        if (query.prepare(EngineSql(QString::fromLatin1(statement), m_engine))) {
+            query.addBindValue(unknown);
+            query.exec();
+        }
+    };
+    if (fingersEmpty) {
+        for (const char* statement : kFingerSeedStatements)
+            Execute(QString::fromLatin1(statement));
+        insertUnknown(kUnknownFingerStatement);
+    }
+    if (handsEmpty) {
+        for (const char* statement : kHandSeedStatements)
+            Execute(QString::fromLatin1(statement));
+        insertUnknown(kUnknownHandStatement);
+    }
+}
+
+bool CFingerprintDatabase::OpenWorkingSets()
+{
+    for (const WorkingSet& set : kWorkingSets) {
+        QSqlQuery query(Connection());
+        query.setForwardOnly(true);
+        const QString sql = QStringLiteral("select %1 from %2 limit 0")
+                                .arg(QString::fromLatin1(set.columns), QString::fromLatin1(set.table));
+        if (!query.exec(EngineSql(sql, m_engine)))
+            return false;
+    }
+    return true;
+}
+
+void CFingerprintDatabase::Progress(int textNumber) const
+{
+    if (m_progress)
+        m_progress(LangText(textNumber));
+}
