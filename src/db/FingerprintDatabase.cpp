@@ -232,3 +232,10 @@ void CFingerprintDatabase::Progress(int textNumber) const
     if (m_progress)
         m_progress(LangText(textNumber));
 }
+
+bool CFingerprintDatabase::Prepare(QSqlQuery& query, const QString& text) const
+{
+    query = QSqlQuery(Connection());
+    query.setForwardOnly(true);
+    return query.prepare(EngineSql(text, m_engine));
+}

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "db/DatabaseRecords.h"
+#include "db/EventRecords.h"
+#include "db/MatchList.h"
+#include "db/SearchRecords.h"
 #include "db/SqlDialect.h"
+#include "match/TemplateBinding.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
@@ -21,9 +27,12 @@ inline constexpr int kSchemaCheckFailed = 1;   // connected, but the tables cann
 inline constexpr int kConnectFailed = -1;      // bad string, missing driver, no such database
 inline constexpr int kWorkingSetsFailed = -2;  // a table lacks a column the operations use
 
+class CFingerSample;
+
 // The fingerprint database: its connection, the schema check with the code rows, and the
-// connection string with its location record. Operations return their failure and show nothing.
-class CFingerprintDatabase {
+// connection string with its location record; persons, fingerprints and their templates.
+// Operations return their failure and show nothing.
+class CFingerprintDatabase final : public ITemplateBinding {
 public:
     CFingerprintDatabase();
     ~CFingerprintDatabase();
@@ -59,7 +68,72 @@ public:
     // (from OpenDatabase) does nothing once the current table has rows.
     void ImportVersion13(bool automatic);
 
+    // Persons (0 or the identifier on success, negative on failure). Texts are stored cut to
+    // their column, an empty text as one space.
+    int AddPerson(PersonRecord& person);
+    // Rewrites the three texts of person.PERID.
+    int UpdatePerson(const PersonRecord& person);
+    // The person's fingerprints and templates, then the person; the events are the caller's.
+    int DeletePerson(const PersonRecord& person);
+    // The person named LangText 5252, created on the first call.
+    int FindOrAddUnknownPerson(PersonRecord& person);
+    // In the order of PERID.
+    int EnumeratePersons(const PersonSink& sink);
+    // (code, text) of every row of HANDS or FINGERS, in code order; no open flag needed.
+    int EnumerateHands(const CodeSink& sink);
+    int EnumerateFingers(const CodeSink& sink);
+
+    // Fingerprints. AddFingerprint never leaves a fingerprint without its template.
+    int AddFingerprint(FingerprintRecord& fingerprint, const CFingerSample& sample);
+    // A record PERID of 0 keeps the owner; with a sample the template is replaced too.
+    int UpdateFingerprint(const FingerprintRecord& fingerprint, const CFingerSample* sample);
+    // Every fingerprint with the record's PERID and/or FPID, with its template. Criteria with
+    // neither delete nothing and fail.
+    int DeleteFingerprints(const FingerprintRecord& criteria);
+    int DeleteTemplates(std::int32_t fpid);
+
+    // Change flags: set by the operations that change rows (and by the refresh command, with
+    // MarkChanged(kAllChanged)); RefreshChanged brings the named tables up to date and clears
+    // their flags.
+    void MarkChanged(unsigned tables) { m_changed |= tables; }
+    bool IsChanged(ChangedTable table) const { return (m_changed & table) != 0; }
+    int RefreshChanged(unsigned tables);
+
+    // The templates of the sample's Store, Load and LoadLegacy.
+    bool WriteTemplate(std::int32_t fpid, const StoredTemplate& stored) override;
+    bool ReadTemplate(std::int32_t fpid, StoredTemplate& stored) override;
+    bool ReadLegacyTemplate(std::int32_t fpid, Blob& minutiae) override;
+
+    // Searches: every stored fingerprint whose similarity to the probe reaches the matching
+    // threshold is appended to the list (which the caller gives empty), with its owner's texts;
+    // a match whose owner is gone is dropped. 0 when the scan completed, negative on failure.
+    void SetSearchSettings(const SearchSettings& settings) { m_searchSettings = settings; }
+    const SearchSettings& CurrentSearchSettings() const { return m_searchSettings; }
+    // One-to-many, nearest boundary density first; hand 0 / finger 0 filter nothing, and the
+    // unknown hand (3) and finger (6) pass every filter. A candidate without a readable
+    // template is skipped.
+    int Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger);
+    // Over the fingerprints with the criteria's PERID and/or FPID; fails when there is none or
+    // when one of them has no readable template.
+    int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria);
+    // The person's fingerprints whose hand and finger codes have their rows, in the engine's
+    // order. Needs only the connection.
+    int ListPersonFingerprints(std::int32_t perid, const PersonFingerprintSink& sink);
+
+    // Events. EventTime is the current local time to whole seconds, from the clock when set.
+    void SetEventClock(EventClock clock) { m_eventClock = std::move(clock); }
+    QDateTime EventTime() const;
+    int AddEvent(const EventRecord& event);
+    // Every event of the FPID when it is not 0, otherwise of the PERID; with neither, nothing
+    // is deleted and the call fails.
+    int DeleteEvents(std::int32_t perid, std::int32_t fpid);
+
 private:
+    // One of the documented texts, prepared for this engine on the connection.
+    bool Prepare(QSqlQuery& query, const QString& text) const;
+    int EnumerateCodes(const char* statement, const CodeSink& sink);
+    bool RowExists(const QString& statement);
+    int DeleteFingerprintRows(const QString& criteria);
     bool Connect(const QString& connectionString);
     void Disconnect();
     bool CheckSchema();
@@ -67,10 +141,14 @@ private:
     bool OpenWorkingSets();
     bool Execute(const QString& text);
     void Progress(int textNumber) const;
+    int FillInOwners(MatchList& list);
 
     DatabaseProgress m_progress;
     QString m_connectionString;
     QString m_connectionName;
     SqlEngine m_engine = SqlEngine::Sqlite;
     bool m_open = false;
+    unsigned m_changed = 0;
+    SearchSettings m_searchSettings;
+    EventClock m_eventClock;
 };

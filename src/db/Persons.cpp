@@ -1,0 +1,152 @@
+// The person operations of the fingerprint database and the listings of persons, hands and
+// fingers.
+
+#include "db/FingerprintDatabase.h"
+
+#include "app/LangText.h"
+#include "db/DatabaseSchema.h"
+#include "db/StoredText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+constexpr const char* kInsertPerson =
+    "insert into Persons (NAME, SURNAME, PERDESC) values (?, ?, ?) returning PERID";
+constexpr const char* kUpdatePerson = "update Persons set NAME = ?, SURNAME = ?, PERDESC = ? where ";
+constexpr const char* kSelectPerson = "select PERID from Persons where ";
+constexpr const char* kDeletePerson = "delete from Persons where ";
+constexpr const char* kSelectUnknownPerson = "select PERID from Persons where NAME = ? order by PERID";
+constexpr const char* kSelectPersons = "select PERID, NAME, SURNAME, PERDESC from Persons order by PERID";
+constexpr const char* kSelectHands = "select HAND, DESRIPTION from HANDS order by HAND";
+constexpr const char* kSelectFingers = "select FINGER, DESCRIPTION from FINGERS order by FINGER";
+
+QString PersonCriteria(std::int32_t perid) { return QString::asprintf("PERID = %d", perid); }
+
+void BindPersonTexts(QSqlQuery& query, const PersonRecord& person)
+{
+    query.addBindValue(StoredText(person.NAME, kPersonNameWidth));
+    query.addBindValue(StoredText(person.SURNAME, kPersonNameWidth));
+    query.addBindValue(StoredText(person.PERDESC, kPersonDescWidth));
+}
+
+} // namespace
+
+bool CFingerprintDatabase::RowExists(const QString& statement)
+{
+    QSqlQuery query;
+    return Prepare(query, statement) && query.exec() && query.next();
+}
+
+int CFingerprintDatabase::AddPerson(PersonRecord& person)
+{
+    QSqlQuery query;
+    if (!m_open || !Prepare(query, QString::fromLatin1(kInsertPerson)))
+        return kRecordFailed;
+    BindPersonTexts(query, person);
+    if (!query.exec() || !query.next())
+        return kRecordFailed;
+    person.PERID = ReadNumber(query.value(0));
+    // Until the statement is finished, SQLite keeps its write transaction open.
+    query.finish();
+    MarkChanged(kPersonsChanged);
+    return 0;
+}
+
+int CFingerprintDatabase::UpdatePerson(const PersonRecord& person)
+{
+    const QString criteria = PersonCriteria(person.PERID);
+    if (!m_open || !RowExists(QString::fromLatin1(kSelectPerson) + criteria))
+        return kRecordFailed;
+    QSqlQuery query;
+    if (!Prepare(query, QString::fromLatin1(kUpdatePerson) + criteria))
+        return kRecordFailed;
+    BindPersonTexts(query, person);
+    if (!query.exec())
+        return kRecordFailed;
+    MarkChanged(kPersonsChanged);
+    return 0;
+}
+
+int CFingerprintDatabase::DeletePerson(const PersonRecord& person)
+{
+    const QString criteria = PersonCriteria(person.PERID);
+    if (!m_open || !RowExists(QString::fromLatin1(kSelectPerson) + criteria))
+        return kRecordFailed;
+    FingerprintRecord fingerprints;
+    fingerprints.PERID = person.PERID;
+    if (DeleteFingerprints(fingerprints) < 0)
+        return kRecordFailed;
+    QSqlQuery query;
+    if (!Prepare(query, QString::fromLatin1(kDeletePerson) + criteria) || !query.exec())
+        return kRecordFailed;
+    MarkChanged(kPersonsChanged);
+    return 0;
+}
+
+int CFingerprintDatabase::FindOrAddUnknownPerson(PersonRecord& person)
+{
+    if (!m_open || RefreshChanged(kPersonsChanged) < 0)
+        return kRecordFailed;
+    const QString unknown = LangText(kUnknownText);
+    QSqlQuery query;
+    if (!Prepare(query, QString::fromLatin1(kSelectUnknownPerson)))
+        return kRecordFailed;
+    // The row holds the text as its column kept it.
+    query.addBindValue(StoredText(unknown, kPersonNameWidth));
+    if (!query.exec())
+        return kRecordFailed;
+    person.NAME = unknown;
+    person.SURNAME = unknown;
+    person.PERDESC = unknown;
+    if (query.next()) {
+        person.PERID = ReadNumber(query.value(0));
+        return 0;
+    }
+    query.finish();
+    return AddPerson(person) < 0 ? kRecordFailed : 0;
+}
+
+int CFingerprintDatabase::EnumeratePersons(const PersonSink& sink)
+{
+    if (!m_open || RefreshChanged(kPersonsChanged) < 0)
+        return kRecordFailed;
+    QSqlQuery query;
+    if (!Prepare(query, QString::fromLatin1(kSelectPersons)) || !query.exec())
+        return kRecordFailed;
+    while (query.next()) {
+        PersonRecord person;
+        person.PERID = ReadNumber(query.value(0));
+        person.NAME = ReadText(query.value(1));
+        person.SURNAME = ReadText(query.value(2));
+        person.PERDESC = ReadText(query.value(3));
+        if (sink(person) < 0)
+            return kRecordFailed;
+    }
+    // A connection lost halfway ends the rows early with an error, not with a short success.
+    return query.lastError().isValid() ? kRecordFailed : 0;
+}
+
+int CFingerprintDatabase::EnumerateHands(const CodeSink& sink)
+{
+    return EnumerateCodes(kSelectHands, sink);
+}
+
+int CFingerprintDatabase::EnumerateFingers(const CodeSink& sink)
+{
+    return EnumerateCodes(kSelectFingers, sink);
+}
+
+int CFingerprintDatabase::EnumerateCodes(const char* statement, const CodeSink& sink)
+{
+    QSqlQuery query;
+    if (!Prepare(query, QString::fromLatin1(statement)) || !query.exec())
+        return kRecordFailed;
+    while (query.next()) {
+        if (sink(ReadNumber(query.value(0)), ReadText(query.value(1))) < 0)
+            return kRecordFailed;
+    }
+    return query.lastError().isValid() ? kRecordFailed : 0;
+}

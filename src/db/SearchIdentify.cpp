@@ -1,0 +1,139 @@
+// The one-to-many search: the stored fingerprints that pass the hand and finger filters, in
+// the order of their closeness in boundary density to the probe, read by one query and
+// compared on every core.
+
+#include "db/FingerprintDatabase.h"
+
+#include "app/LangText.h"
+#include "db/SearchBatch.h"
+#include "db/StoredText.h"
+#include "match/FingerSample.h"
+#include "match/Thresholds.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+constexpr int kInProgressText = 5176;
+
+// The candidates with their templates; ties of distance go by FPID so that every engine (and
+// every run) gives the same order.
+constexpr const char* kCandidatesQuery =
+    "SELECT b.FPID, b.PERID, b.FPDESC, c.fpdata, c.fpclass, c.g FROM datafp4 c,Fingerprints b "
+    "WHERE c.fpid=b.FPID ";
+constexpr const char* kFingerFilter = "and(b.Finger=6 or b.Finger=%d)";
+constexpr const char* kHandFilter = "and(b.Hand=3 or b.Hand=%d)";
+constexpr const char* kCandidateOrder = "ORDER BY abs(c.g-%d), b.FPID";
+
+enum CandidateColumn { kFpidColumn, kPeridColumn, kFpdescColumn, kMinutiaColumn, kSingularColumn, kGColumn };
+
+QString CandidatesQuery(std::int32_t hand, std::int32_t finger, std::int32_t probeG)
+{
+    QString sql = QString::fromLatin1(kCandidatesQuery);
+    if (finger != 0)
+        sql += QString::asprintf(kFingerFilter, finger);
+    if (hand != 0)
+        sql += QString::asprintf(kHandFilter, hand);
+    return sql + QString::asprintf(kCandidateOrder, probeG);
+}
+
+Blob ToBlob(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    return Blob(data, data + bytes.size());
+}
+
+SearchCandidate ReadCandidate(const QSqlQuery& query)
+{
+    SearchCandidate candidate;
+    candidate.FPID = ReadNumber(query.value(kFpidColumn));
+    candidate.PERID = ReadNumber(query.value(kPeridColumn));
+    candidate.FPDESC = ReadText(query.value(kFpdescColumn));
+    const QVariant minutiae = query.value(kMinutiaColumn);
+    const QVariant singular = query.value(kSingularColumn);
+    const QVariant g = query.value(kGColumn);
+    candidate.hasTemplate = !minutiae.isNull() && !singular.isNull();
+    if (candidate.hasTemplate) {
+        candidate.stored.minutiae = ToBlob(minutiae.toByteArray());
+        candidate.stored.singular = ToBlob(singular.toByteArray());
+        candidate.stored.g = g.isNull() ? std::nullopt : std::optional<std::int32_t>(g.toInt());
+    }
+    return candidate;
+}
+
+// The next candidates in order, at most `size`; empty at the end. False when the rows cannot
+// be read on.
+bool ReadBatch(QSqlQuery& query, std::vector<SearchCandidate>& batch, std::size_t size)
+{
+    batch.clear();
+    while (batch.size() < size && query.next())
+        batch.push_back(ReadCandidate(query));
+    return !query.lastError().isValid();
+}
+
+std::size_t ThreadCount(const SearchSettings& settings)
+{
+    if (settings.threads > 0)
+        return static_cast<std::size_t>(settings.threads);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
+int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger)
+{
+    if (!m_open || RefreshChanged(kPersonsChanged) < 0 || RefreshChanged(kTemplatesChanged) < 0 ||
+        RefreshChanged(kFingerprintsChanged) < 0)
+        return kRecordFailed;
+    QSqlQuery query;
+    if (!Prepare(query, CandidatesQuery(hand, finger, std::int32_t{probe.Singular().g})) || !query.exec())
+        return kRecordFailed;
+
+    const std::int32_t threshold = CurrentSampleSettings().matchingThreshold;
+    std::vector<std::unique_ptr<CSearchWorker>> workers;
+    for (std::size_t i = 0; i < ThreadCount(m_searchSettings); ++i) {
+        workers.push_back(std::make_unique<CSearchWorker>(probe, m_searchSettings.allowedRotation, threshold));
+        if (!workers.back()->Ready())
+            return kRecordFailed;
+    }
+
+    const auto batchSize = static_cast<std::size_t>(std::max(1, m_searchSettings.candidatesPerBatch));
+    const bool stopAtFirstMatch = !m_searchSettings.fullSearch;
+    std::vector<SearchCandidate> batch;
+    std::vector<SearchCandidate> following;
+    SearchResults results;
+    bool readable = ReadBatch(query, batch, batchSize);
+    std::size_t compared = 0;
+    bool matched = false;
+    while (readable && !batch.empty() && !(matched && stopAtFirstMatch)) {
+        // The next batch is read while this one is compared.
+        CompareBatch(workers, batch, threshold, stopAtFirstMatch, results,
+                     [&] { readable = ReadBatch(query, following, batchSize); });
+        for (std::size_t i = 0; i < batch.size() && !(matched && stopAtFirstMatch); ++i) {
+            if (!results[i] || !ReachesThreshold(*results[i], threshold))
+                continue;
+            const SearchCandidate& candidate = batch[i];
+            list.Append(static_cast<std::uint32_t>(candidate.FPID), static_cast<std::uint32_t>(candidate.PERID),
+                        *results[i], candidate.FPDESC);
+            matched = true;
+        }
+        compared += batch.size();
+        if (m_progress)
+            m_progress(QStringLiteral("%1 %2").arg(LangText(kInProgressText)).arg(compared));
+        std::swap(batch, following);
+    }
+    // A first-match search that found its match does not care whether the rows read ahead
+    // after it could be read.
+    if (!readable && !(matched && stopAtFirstMatch))
+        return kRecordFailed;
+    // The rows left after an early end are dropped before the owners are read on the same
+    // connection.
+    query.finish();
+    probe.RequestRefresh();
+    return FillInOwners(list);
+}

@@ -1,0 +1,122 @@
+// The one-to-one search over the fingerprints of one person, the owners' texts of a search's
+// matches, and the listing of a person's fingerprints.
+
+#include "db/FingerprintDatabase.h"
+
+#include "db/SearchWorker.h"
+#include "db/StoredText.h"
+#include "match/FingerSample.h"
+#include "match/Thresholds.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+constexpr const char* kCriteriaFingerprints = "select FPID, PERID, FPDESC from Fingerprints";
+constexpr const char* kWhere = " where ";
+constexpr const char* kFingerprintOrder = " order by FPID";
+constexpr const char* kOwnerQuery = "select NAME, SURNAME, PERDESC from Persons where PERID = %d";
+constexpr const char* kPersonFingerprints =
+    "Select Fingerprints.PERID, Fingerprints.FPID, Fingerprints.HAND, Fingerprints.FINGER, "
+    "HANDS.DESRIPTION as HDESC, FINGERS.DESCRIPTION as FDESC,Fingerprints.FPDESC from Fingerprints, "
+    "HANDS,FINGERS where HANDS.HAND = Fingerprints.HAND and FINGERS.FINGER = Fingerprints.FINGER and "
+    "Fingerprints.PERID = %d";
+
+// "PERID = p", "FPID = f" or "PERID = p and FPID = f"; with neither, every fingerprint.
+QString VerifyCriteria(const FingerprintRecord& criteria)
+{
+    QString text;
+    if (criteria.PERID != 0)
+        text = QString::asprintf("PERID = %d", criteria.PERID);
+    if (criteria.FPID != 0)
+        text += text.isEmpty() ? QString::asprintf("FPID = %d", criteria.FPID)
+                               : QString::asprintf(" and FPID = %d", criteria.FPID);
+    return text;
+}
+
+} // namespace
+
+int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria)
+{
+    if (!m_open || RefreshChanged(kPersonsChanged) < 0 || RefreshChanged(kTemplatesChanged) < 0 ||
+        RefreshChanged(kFingerprintsChanged) < 0)
+        return kRecordFailed;
+    const QString where = VerifyCriteria(criteria);
+    QString sql = QString::fromLatin1(kCriteriaFingerprints);
+    if (!where.isEmpty())
+        sql += QString::fromLatin1(kWhere) + where;
+    QSqlQuery query;
+    if (!Prepare(query, sql + QString::fromLatin1(kFingerprintOrder)) || !query.exec())
+        return kRecordFailed;
+    std::vector<SearchCandidate> candidates;
+    while (query.next()) {
+        SearchCandidate candidate;
+        candidate.FPID = ReadNumber(query.value(0));
+        candidate.PERID = ReadNumber(query.value(1));
+        candidate.FPDESC = ReadText(query.value(2));
+        candidates.push_back(std::move(candidate));
+    }
+    if (query.lastError().isValid() || candidates.empty())
+        return kRecordFailed;
+    query.finish();
+
+    // Every fingerprint of the person is expected to have a template: one that cannot be
+    // loaded, or that the matcher refuses, fails the whole verification.
+    const std::int32_t threshold = CurrentSampleSettings().matchingThreshold;
+    CSearchWorker worker(probe, m_searchSettings.allowedRotation, threshold);
+    for (SearchCandidate& candidate : candidates) {
+        candidate.hasTemplate = ReadTemplate(candidate.FPID, candidate.stored);
+        const auto similarity = worker.Compare(candidate);
+        if (!similarity)
+            return kRecordFailed;
+        if (ReachesThreshold(*similarity, threshold))
+            list.Append(static_cast<std::uint32_t>(candidate.FPID), static_cast<std::uint32_t>(candidate.PERID),
+                        *similarity, candidate.FPDESC);
+    }
+    probe.RequestRefresh();
+    return FillInOwners(list);
+}
+
+int CFingerprintDatabase::FillInOwners(MatchList& list)
+{
+    for (std::int32_t i = 0; i < list.count;) {
+        const auto index = static_cast<std::size_t>(i);
+        QSqlQuery query;
+        if (!Prepare(query, QString::asprintf(kOwnerQuery, static_cast<std::int32_t>(list.PERID[index]))) ||
+            !query.exec())
+            return kRecordFailed;
+        if (!query.next()) {
+            if (query.lastError().isValid())
+                return kRecordFailed;
+            // The owner was deleted since the fingerprint was read.
+            list.Remove(i);
+            continue;
+        }
+        list.NAME[index] = ReadText(query.value(0));
+        list.SURNAME[index] = ReadText(query.value(1));
+        list.PERDESC[index] = ReadText(query.value(2));
+        ++i;
+    }
+    return 0;
+}
+
+int CFingerprintDatabase::ListPersonFingerprints(std::int32_t perid, const PersonFingerprintSink& sink)
+{
+    QSqlQuery query;
+    if (!Prepare(query, QString::asprintf(kPersonFingerprints, perid)) || !query.exec())
+        return kRecordFailed;
+    while (query.next()) {
+        PersonFingerprintRow row;
+        row.FPID = ReadNumber(query.value(1));
+        row.HAND = ReadNumber(query.value(2));
+        row.FINGER = ReadNumber(query.value(3));
+        row.HDESC = ReadText(query.value(4));
+        row.FDESC = ReadText(query.value(5));
+        row.FPDESC = ReadText(query.value(6));
+        if (sink(row) < 0)
+            return kRecordFailed;
+    }
+    return query.lastError().isValid() ? kRecordFailed : 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "db/SearchRecords.h"
+#include "match/FingerSample.h"
+
+#include <cstdint>
+#include <optional>
+
+struct MatchContext;
+
+// One comparing thread of a search: a copy of the probe prepared in a match context of its
+// own, so that several workers compare at once without sharing the matcher's working store.
+class CSearchWorker {
+public:
+    CSearchWorker(const CFingerSample& probe, std::int32_t allowedRotation, std::int32_t threshold);
+    ~CSearchWorker();
+    CSearchWorker(const CSearchWorker&) = delete;
+    CSearchWorker& operator=(const CSearchWorker&) = delete;
+
+    // False when no context could be had.
+    bool Ready() const { return m_context != nullptr; }
+
+    // The similarity of the candidate's template, or nothing when the template cannot be loaded
+    // or the matcher fails on it.
+    std::optional<std::uint32_t> Compare(const SearchCandidate& candidate);
+
+private:
+    CFingerSample m_probe;
+    CFingerSample m_candidate;
+    MatchContext* m_context = nullptr;
+    bool m_probePrepared = false;
+    std::int32_t m_rotation;
+    std::int32_t m_threshold;
+};
+
+// Whether a similarity counts as a match: compared unsigned, equality included.
+inline bool ReachesThreshold(std::uint32_t similarity, std::int32_t threshold)
+{
+    return similarity >= static_cast<std::uint32_t>(threshold);
+}

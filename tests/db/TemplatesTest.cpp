@@ -1,0 +1,121 @@
+#include "RecordTestFixture.h"
+
+#include <QByteArray>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+class TemplatesTest : public RecordTest {
+protected:
+    // Writes a datafp4 row as another program (or a damaged file) might have left it.
+    void PutTemplate(int fpid, const QVariant& minutiae, const QVariant& singular, const QVariant& g)
+    {
+        QSqlQuery insert(db.Connection());
+        ASSERT_TRUE(insert.prepare("insert into datafp4 (fpid, fpdata, fpclass, g) values (?, ?, ?, ?)"));
+        insert.addBindValue(fpid);
+        insert.addBindValue(minutiae);
+        insert.addBindValue(singular);
+        insert.addBindValue(g);
+        ASSERT_TRUE(insert.exec());
+    }
+};
+LORVANE_RECORD_TEST_ENGINES(TemplatesTest);
+
+QByteArray Bytes(const Blob& blob) { return QByteArray(reinterpret_cast<const char*>(blob.data()), blob.size()); }
+
+TEST_P(TemplatesTest, StoredSampleLoadsBackWithEveryFeature)
+{
+    CFingerSample stored;
+    MakeSample(stored, 200);
+    ASSERT_TRUE(stored.Store(&db, 9));
+    CFingerSample loaded;
+    ASSERT_TRUE(loaded.Load(&db, 9));
+    EXPECT_TRUE(loaded.IsValid());
+    const MinutiaSet& a = stored.Minutiae();
+    const MinutiaSet& b = loaded.Minutiae();
+    EXPECT_EQ(b.count, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(b.x[i], a.x[i]);
+        EXPECT_EQ(b.y[i], a.y[i]);
+        EXPECT_EQ(b.angle[i], a.angle[i]);
+        EXPECT_EQ(b.deviation[i], a.deviation[i]);
+    }
+    EXPECT_EQ(b.gridSize, 2);
+    EXPECT_EQ(b.grid, a.grid);
+    EXPECT_EQ(loaded.Singular().g, 200);
+    EXPECT_EQ(loaded.Singular().count, 1);
+    EXPECT_EQ(loaded.Singular().x[0], 11);
+    EXPECT_EQ(loaded.Singular().type[0], kCore);
+    EXPECT_EQ(Rows("select fpid, g from datafp4"), QStringList{"9|200"});
+}
+
+TEST_P(TemplatesTest, MissingOrDamagedTemplateFailsTheLoadAndLeavesTheSampleInvalid)
+{
+    CFingerSample good;
+    MakeSample(good, 1);
+    const Blob minutiae = WriteMinutiaBlob(good.Minutiae());
+    const Blob singular = WriteSingularBlob(good.Singular());
+    Blob absurd = minutiae;
+    absurd[1] = 0x7f; // a count far beyond the arrays
+    PutTemplate(2, QVariant(QMetaType(QMetaType::QByteArray)), Bytes(singular), 5);
+    PutTemplate(3, Bytes(minutiae), QVariant(QMetaType(QMetaType::QByteArray)), 5);
+    PutTemplate(4, Bytes(minutiae).left(12), Bytes(singular), 5);
+    PutTemplate(5, Bytes(absurd), Bytes(singular), 5);
+    PutTemplate(6, Bytes(minutiae), Bytes(singular), QVariant(QMetaType(QMetaType::Int))); // null g reads 0
+
+    for (const int fpid : {1, 2, 3, 4, 5}) {
+        CFingerSample sample;
+        MakeSample(sample, 1);
+        EXPECT_FALSE(sample.Load(&db, fpid)) << fpid;
+        EXPECT_FALSE(sample.IsValid()) << fpid;
+        EXPECT_EQ(sample.Minutiae().count, 0) << fpid;
+    }
+    CFingerSample sample;
+    ASSERT_TRUE(sample.Load(&db, 6));
+    EXPECT_EQ(sample.Singular().g, 0);
+}
+
+TEST_P(TemplatesTest, DeleteTemplatesRemovesEveryRowOfTheFingerprint)
+{
+    CFingerSample sample;
+    MakeSample(sample, 3);
+    ASSERT_TRUE(sample.Store(&db, 7));
+    ASSERT_TRUE(sample.Store(&db, 7)); // a second row of the same FPID is added, not replaced
+    ASSERT_TRUE(sample.Store(&db, 8));
+    ASSERT_EQ(db.RefreshChanged(kAllChanged), 0);
+    ASSERT_EQ(db.DeleteTemplates(7), 0);
+    EXPECT_TRUE(db.IsChanged(kTemplatesChanged));
+    EXPECT_EQ(Rows("select fpid from datafp4"), QStringList{"8"});
+    EXPECT_EQ(db.DeleteTemplates(7), 0);
+}
+
+TEST_P(TemplatesTest, LegacyTemplateIsReadFromTheVersion13Table)
+{
+    const QByteArray blob("\x02\x00\x00\x00legacy", 10);
+    QSqlQuery insert(db.Connection());
+    ASSERT_TRUE(insert.prepare("insert into datafp (fpid, hand, finger, fpdata) values (?, 1, 1, ?)"));
+    insert.addBindValue(12);
+    insert.addBindValue(blob);
+    ASSERT_TRUE(insert.exec());
+    ASSERT_TRUE(insert.exec("insert into datafp (fpid, hand, finger) values (13, 1, 1)"));
+    Blob read;
+    ASSERT_TRUE(db.ReadLegacyTemplate(12, read));
+    EXPECT_EQ(Bytes(read), blob);
+    EXPECT_FALSE(db.ReadLegacyTemplate(13, read)); // null blob
+    EXPECT_FALSE(db.ReadLegacyTemplate(14, read)); // no row
+}
+
+TEST_P(TemplatesTest, ClosedDatabaseStoresAndLoadsNothing)
+{
+    CFingerSample sample;
+    MakeSample(sample, 3);
+    ASSERT_TRUE(sample.Store(&db, 1));
+    db.CloseDatabase();
+    EXPECT_FALSE(sample.Store(&db, 2));
+    EXPECT_FALSE(sample.Load(&db, 1));
+    EXPECT_LT(db.DeleteTemplates(1), 0);
+    EXPECT_EQ(Rows("select fpid from datafp4"), QStringList{"1"});
+}
+
+} // namespace
