@@ -3,6 +3,7 @@
 
 #include "db/FingerprintDatabase.h"
 
+#include "db/IdentifierCriteria.h"
 #include "db/DatabaseTransaction.h"
 #include "db/StoredText.h"
 #include "match/FingerSample.h"
@@ -25,17 +26,6 @@ constexpr const char* kUpdateFingerprintCodes = ", HAND = ?, FINGER = ? where ";
 
 QString FingerprintCriteria(std::int32_t fpid) { return QString::asprintf("FPID = %d", fpid); }
 
-// "PERID = p", "FPID = f" or "PERID = p and FPID = f"; empty when the record names neither.
-QString DeleteCriteria(const FingerprintRecord& criteria)
-{
-    QString text;
-    if (criteria.PERID != 0)
-        text = QString::asprintf("PERID = %d", criteria.PERID);
-    if (criteria.FPID != 0)
-        text += text.isEmpty() ? QString::asprintf("FPID = %d", criteria.FPID)
-                               : QString::asprintf(" and FPID = %d", criteria.FPID);
-    return text;
-}
 
 } // namespace
 
@@ -100,7 +90,7 @@ int CFingerprintDatabase::UpdateFingerprint(const FingerprintRecord& fingerprint
 
 int CFingerprintDatabase::DeleteFingerprints(const FingerprintRecord& criteria)
 {
-    const QString where = DeleteCriteria(criteria);
+    const QString where = IdentifierCriteria(criteria);
     if (!m_open || where.isEmpty())
         return kRecordFailed;
     QSqlQuery query;

@@ -3,6 +3,7 @@
 
 #include "db/FingerprintDatabase.h"
 
+#include "db/IdentifierCriteria.h"
 #include "db/SearchWorker.h"
 #include "db/StoredText.h"
 #include "match/FingerSample.h"
@@ -24,17 +25,6 @@ constexpr const char* kPersonFingerprints =
     "HANDS,FINGERS where HANDS.HAND = Fingerprints.HAND and FINGERS.FINGER = Fingerprints.FINGER and "
     "Fingerprints.PERID = %d";
 
-// "PERID = p", "FPID = f" or "PERID = p and FPID = f"; with neither, every fingerprint.
-QString VerifyCriteria(const FingerprintRecord& criteria)
-{
-    QString text;
-    if (criteria.PERID != 0)
-        text = QString::asprintf("PERID = %d", criteria.PERID);
-    if (criteria.FPID != 0)
-        text += text.isEmpty() ? QString::asprintf("FPID = %d", criteria.FPID)
-                               : QString::asprintf(" and FPID = %d", criteria.FPID);
-    return text;
-}
 
 } // namespace
 
@@ -43,7 +33,7 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
     if (!m_open || RefreshChanged(kPersonsChanged) < 0 || RefreshChanged(kTemplatesChanged) < 0 ||
         RefreshChanged(kFingerprintsChanged) < 0)
         return kRecordFailed;
-    const QString where = VerifyCriteria(criteria);
+    const QString where = IdentifierCriteria(criteria);
     QString sql = QString::fromLatin1(kCriteriaFingerprints);
     if (!where.isEmpty())
         sql += QString::fromLatin1(kWhere) + where;

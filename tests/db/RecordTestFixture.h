@@ -61,21 +61,24 @@ protected:
                                  return engine.param == SqlEngine::Sqlite ? "Sqlite" : "Postgres"; \
                              })
 
+// Hands fixed blobs to a sample's Load, so that a test can make a sample of given features.
+class CFeatureBlobs final : public ITemplateBinding {
+public:
+    bool WriteTemplate(std::int32_t, const StoredTemplate&) override { return false; }
+    bool ReadTemplate(std::int32_t, StoredTemplate& out) override
+    {
+        out = stored;
+        return true;
+    }
+    bool ReadLegacyTemplate(std::int32_t, Blob&) override { return false; }
+    StoredTemplate stored;
+};
+
 // A valid sample with `seed` in its features, so that samples can be told apart: two minutiae,
 // a 2 x 2 grid, one core and g = seed.
 inline void MakeSample(CFingerSample& sample, int seed)
 {
-    class CBlobs final : public ITemplateBinding {
-    public:
-        bool WriteTemplate(std::int32_t, const StoredTemplate&) override { return false; }
-        bool ReadTemplate(std::int32_t, StoredTemplate& out) override
-        {
-            out = stored;
-            return true;
-        }
-        bool ReadLegacyTemplate(std::int32_t, Blob&) override { return false; }
-        StoredTemplate stored;
-    } blobs;
+    CFeatureBlobs blobs;
     auto features = std::make_unique<FeatureSet>();
     features->minutiae.count = 2;
     features->minutiae.x[0] = seed;

@@ -14,17 +14,7 @@ LORVANE_RECORD_TEST_ENGINES(SearchGalleryTest);
 
 void LoadPrint(CFingerSample& sample, const FeatureSet& features)
 {
-    class CBlobs final : public ITemplateBinding {
-    public:
-        bool WriteTemplate(std::int32_t, const StoredTemplate&) override { return false; }
-        bool ReadTemplate(std::int32_t, StoredTemplate& out) override
-        {
-            out = stored;
-            return true;
-        }
-        bool ReadLegacyTemplate(std::int32_t, Blob&) override { return false; }
-        StoredTemplate stored;
-    } blobs;
+    CFeatureBlobs blobs;
     blobs.stored = {WriteMinutiaBlob(features.minutiae), WriteSingularBlob(features.singular), features.singular.g};
     ASSERT_TRUE(sample.Load(&blobs, 1));
 }

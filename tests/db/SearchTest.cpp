@@ -16,17 +16,6 @@
 
 namespace {
 
-class CFeatureBlobs final : public ITemplateBinding {
-public:
-    bool WriteTemplate(std::int32_t, const StoredTemplate&) override { return false; }
-    bool ReadTemplate(std::int32_t, StoredTemplate& out) override
-    {
-        out = stored;
-        return true;
-    }
-    bool ReadLegacyTemplate(std::int32_t, Blob&) override { return false; }
-    StoredTemplate stored;
-};
 
 // The sample as the database would load it from these features.
 void LoadFeatures(CFingerSample& sample, const MinutiaSet& minutiae, const SingularSet& singular, int g)

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "db/DatabaseRecords.h"
+
+#include <QString>
+
+// "PERID = p", "FPID = f" or "PERID = p and FPID = f" for the identifiers a record names (0 names
+// none); empty when it names neither. Numbers only: no operator text enters these criteria.
+QString IdentifierCriteria(const FingerprintRecord& criteria);
