@@ -105,12 +105,6 @@ QSqlDatabase CFingerprintDatabase::Connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-void CFingerprintDatabase::ImportVersion13(bool /*automatic*/)
-{
-    // The conversion of version 1.3 templates is not part of this build yet: no template of
-    // table datafp is converted.
-}
-
 bool CFingerprintDatabase::Connect(const QString& connectionString)
 {
     Disconnect();
@@ -186,7 +180,7 @@ bool CFingerprintDatabase::CheckSchema()
     SeedCodes(handsEmpty, fingersEmpty);
 
     Progress(kImportCheckText);
-    ImportVersion13(true);
+    m_lastImport = ImportVersion13(true);
     return true;
 }
 

@@ -64,9 +64,14 @@ public:
     // The connection of the last OpenDatabase (invalid before the first one).
     QSqlDatabase Connection() const;
 
-    // Converts the templates of a version 1.3 database into the current table. Automatic mode
-    // (from OpenDatabase) does nothing once the current table has rows.
-    void ImportVersion13(bool automatic);
+    // Converts the templates of a version 1.3 database (table datafp) into the current table
+    // under the same FPIDs, reporting "Importing... k/N please wait" through the progress
+    // callback. Automatic mode (from OpenDatabase) does nothing once the current table has rows.
+    // A database whose datafp cannot be read is left alone. 0 on success; on failure the
+    // templates converted so far stay and the result is negative.
+    int ImportVersion13(bool automatic);
+    // The result of the automatic import of the last OpenDatabase, for the caller to report.
+    int LastImportResult() const { return m_lastImport; }
 
     // Persons (0 or the identifier on success, negative on failure). Texts are stored cut to
     // their column, an empty text as one space.
@@ -142,12 +147,18 @@ private:
     bool Execute(const QString& text);
     void Progress(int textNumber) const;
     int FillInOwners(MatchList& list);
+    // Templates may be written while the database is open, and by the import that runs while
+    // it is being opened.
+    bool TemplatesWritable() const { return m_open || m_importing; }
+    bool ImportTemplate(CFingerSample& sample, std::int32_t fpid);
 
     DatabaseProgress m_progress;
     QString m_connectionString;
     QString m_connectionName;
     SqlEngine m_engine = SqlEngine::Sqlite;
     bool m_open = false;
+    bool m_importing = false;
+    int m_lastImport = 0;
     unsigned m_changed = 0;
     SearchSettings m_searchSettings;
     EventClock m_eventClock;

@@ -32,7 +32,7 @@ Blob ToBlob(const QByteArray& bytes)
 bool CFingerprintDatabase::WriteTemplate(std::int32_t fpid, const StoredTemplate& stored)
 {
     QSqlQuery query;
-    if (!m_open || !Prepare(query, QString::fromLatin1(kInsertTemplate)))
+    if (!TemplatesWritable() || !Prepare(query, QString::fromLatin1(kInsertTemplate)))
         return false;
     query.addBindValue(fpid);
     query.addBindValue(ToBytes(stored.minutiae));
@@ -75,7 +75,7 @@ bool CFingerprintDatabase::ReadLegacyTemplate(std::int32_t fpid, Blob& minutiae)
 int CFingerprintDatabase::DeleteTemplates(std::int32_t fpid)
 {
     QSqlQuery query;
-    if (!m_open || !Prepare(query, QString::fromLatin1(kDeleteTemplates) + TemplateCriteria(fpid)) ||
+    if (!TemplatesWritable() || !Prepare(query, QString::fromLatin1(kDeleteTemplates) + TemplateCriteria(fpid)) ||
         !query.exec())
         return kRecordFailed;
     if (query.numRowsAffected() > 0)

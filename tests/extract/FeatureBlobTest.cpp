@@ -1,3 +1,4 @@
+#include "BlobBytes.h"
 #include "extract/FeatureBlob.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,6 @@ namespace {
 
 // The sets are large (about 17 KB); keep them off the stack.
 std::unique_ptr<MinutiaSet> NewMinutiaSet() { return std::make_unique<MinutiaSet>(); }
-
-Blob Le32(std::initializer_list<std::int32_t> words)
-{
-    Blob out;
-    for (std::int32_t w : words)
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(w) >> (8 * i)));
-    return out;
-}
-
-void Append16(Blob& out, std::initializer_list<int> values)
-{
-    for (int v : values) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-}
 
 } // namespace
 
@@ -173,28 +157,6 @@ TEST(SingularBlob, CountsOutOfRange)
     }
 }
 
-namespace {
-
-// A legacy blob with the arrays in the usual order after the 28-byte header.
-Blob LegacyBlob(const std::vector<int>& xs, const std::vector<int>& ys, const std::vector<int>& angles, bool byteAngles)
-{
-    const auto n = static_cast<std::int32_t>(xs.size());
-    const std::int32_t length = 28 + 4 * n + (byteAngles ? n : 2 * n);
-    Blob blob = Le32({length, 0, 0, n, 28, 28 + 2 * n, 28 + 4 * n});
-    for (int x : xs)
-        Append16(blob, {x});
-    for (int y : ys)
-        Append16(blob, {y});
-    for (int a : angles) {
-        if (byteAngles)
-            blob.push_back(static_cast<std::uint8_t>(a));
-        else
-            Append16(blob, {a});
-    }
-    return blob;
-}
-
-} // namespace
 
 TEST(LegacyMinutiaBlob, DegreeAnglesReadUnchanged)
 {

@@ -1,0 +1,94 @@
+// The import of version 1.3 databases: every fingerprint's old minutia blob of table datafp
+// becomes a template of datafp4 under the same FPID.
+
+#include "db/FingerprintDatabase.h"
+
+#include "app/LangText.h"
+#include "db/DatabaseTransaction.h"
+#include "db/StoredText.h"
+#include "match/FingerSample.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+
+constexpr int kImportingText = 5175;
+constexpr int kPleaseWaitText = 5002;
+
+constexpr const char* kAnyTemplate = "select fpid from datafp4 limit 1";
+constexpr const char* kSourceList = "select FPID from Fingerprints order by FPID";
+constexpr const char* kOldTemplates = "select fpid, fpdata from datafp limit 0";
+
+// Clears the flag however the import ends.
+class CImportScope {
+public:
+    explicit CImportScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CImportScope() { m_flag = false; }
+    CImportScope(const CImportScope&) = delete;
+    CImportScope& operator=(const CImportScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+int CFingerprintDatabase::ImportVersion13(bool automatic)
+{
+    CImportScope importing(m_importing);
+
+    QSqlQuery target;
+    if (!Prepare(target, QString::fromLatin1(kAnyTemplate)) || !target.exec())
+        return kRecordFailed;
+    const bool targetHasRows = target.next();
+    target.finish();
+
+    // The whole source list is read first, so that no read stays open while templates are
+    // written.
+    QSqlQuery source;
+    if (!Prepare(source, QString::fromLatin1(kSourceList)) || !source.exec())
+        return kRecordFailed;
+    std::vector<std::int32_t> fpids;
+    while (source.next())
+        fpids.push_back(ReadNumber(source.value(0)));
+    if (source.lastError().isValid())
+        return kRecordFailed;
+    source.finish();
+
+    QSqlQuery oldTemplates;
+    if (!Prepare(oldTemplates, QString::fromLatin1(kOldTemplates)) || !oldTemplates.exec())
+        return 0; // no readable table of old templates: nothing to import
+    oldTemplates.finish();
+
+    if (!(automatic && targetHasRows)) {
+        CFingerSample sample;
+        const int total = static_cast<int>(fpids.size());
+        for (int k = 1; k <= total; ++k) {
+            if (m_progress)
+                m_progress(LangText(kImportingText) + QString::asprintf("%d/%d", k, total) +
+                           QLatin1Char(' ') + LangText(kPleaseWaitText));
+            if (!ImportTemplate(sample, fpids[static_cast<std::size_t>(k - 1)]))
+                return kRecordFailed;
+        }
+    }
+    // As the refresh command: every view is read afresh.
+    MarkChanged(kAllChanged);
+    return 0;
+}
+
+bool CFingerprintDatabase::ImportTemplate(CFingerSample& sample, std::int32_t fpid)
+{
+    // A fingerprint without an old template (enrolled with this version), with a null blob or
+    // with a blob that cannot be read is left as it is.
+    if (!sample.LoadLegacy(this, fpid))
+        return true;
+    // The old template is replaced by its conversion in one step, so that a failure never
+    // leaves the fingerprint without a template.
+    CDatabaseTransaction transaction(Connection());
+    return transaction.Begun() && DeleteTemplates(fpid) == 0 && sample.Store(this, fpid) &&
+           transaction.Commit();
+}
