@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -15,3 +16,15 @@ struct EventRecord {
 
 // Where the time of a new event comes from; the tests fix it.
 using EventClock = std::function<QDateTime()>;
+
+// One event as the event viewer lists it: joined with its person and its fingerprint.
+struct EventRow {
+    std::int32_t PERID = 0;
+    QDateTime DATE;
+    QString NAME;
+    QString SURNAME;
+    std::int32_t SIMILARITY = 0;
+    std::int32_t FPID = 0;
+    QString FPDESC;
+};
+using EventRowSink = std::function<int(const EventRow& row)>;

@@ -132,6 +132,8 @@ public:
     // Every event of the FPID when it is not 0, otherwise of the PERID; with neither, nothing
     // is deleted and the call fails.
     int DeleteEvents(std::int32_t perid, std::int32_t fpid);
+    // The events whose person and fingerprint both exist, oldest first.
+    int EnumerateEvents(const EventRowSink& sink);
 
 private:
     // One of the documented texts, prepared for this engine on the connection.

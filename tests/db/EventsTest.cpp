@@ -66,3 +66,41 @@ TEST_P(EventsTest, DeletedByFpidWhenGivenElseByPerid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(EventsTest, ListedWithPersonAndFingerprintInDateOrder)
+{
+    CFingerSample sample;
+    MakeSample(sample, 3);
+    const int kept = AddPersonNamed("Ann");
+    const int fpid = AddFingerprintOf(kept, sample);
+    const int gone = AddPersonNamed("Bob");
+    const int goneFpid = AddFingerprintOf(gone, sample);
+    int second = 9;
+    db.SetEventClock([&] { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, second)); });
+    ASSERT_EQ(Add(kept, 80, fpid), 0);
+    second = 8;
+    ASSERT_EQ(Add(kept, 0, 0), 0);         // no fingerprint
+    ASSERT_EQ(Add(gone, 90, goneFpid), 0); // person and fingerprint deleted below
+    ASSERT_EQ(Add(kept, 95, goneFpid), 0); // fingerprint deleted below
+    PersonRecord person;
+    person.PERID = gone;
+    ASSERT_EQ(db.DeletePerson(person), 0);
+    ASSERT_EQ(Add(kept, 97, fpid), 0); // earlier than the first event
+
+    QStringList rows;
+    ASSERT_EQ(db.EnumerateEvents([&](const EventRow& row) {
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                    .arg(row.PERID)
+                    .arg(row.DATE.toString("HH:mm:ss"), row.NAME, row.SURNAME)
+                    .arg(row.SIMILARITY)
+                    .arg(row.FPID)
+                    .arg(row.FPDESC);
+        return 0;
+    }), 0);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("%1|07:08:08|Ann| |97|%2|d").arg(kept).arg(fpid),
+                                 QStringLiteral("%1|07:08:09|Ann| |80|%2|d").arg(kept).arg(fpid)}));
+}
+
+} // namespace

@@ -1,0 +1,426 @@
+// The fingerprint database under load: storing one template (row and template in their
+// transaction), and identification over galleries of 1,000 to 100,000 templates, on SQLite
+// and, when LORVANE_TEST_PG names a server (scripts/pg-test-server start), on PostgreSQL.
+//
+// The galleries repeat the real templates of fvc2002-db1b, impressions 1 to 7 of each finger,
+// under new FPIDs; the probe is an impression 8, so its finger is enrolled but the probe itself
+// is not, and a first-match search ends at a genuine match rather than at a copy of itself.
+// Each gallery is written once per run, in one transaction of plain inserts into the tables the
+// database object reads, and kept open for every repetition. The 100,000 galleries are written
+// only with LORVANE_BENCH_LARGE=1 (they take minutes on PostgreSQL).
+//
+// Identification runs on every core, so its time is wall-clock time. The counters give the
+// matches found, the resident set before the search and its peak during the search (the
+// kernel's high-water mark, reset before each search).
+#include "app/AppSettings.h"
+#include "app/LangText.h"
+#include "db/ConnectionString.h"
+#include "db/DatabaseFile.h"
+#include "db/FingerprintDatabase.h"
+#include "image/GIA.h"
+#include "image/ImageFile.h"
+#include "match/FingerSample.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProbeName = "101_8";
+constexpr char kFirstProbeImpression = '8';
+constexpr const char* kServerVariable = "LORVANE_TEST_PG";
+constexpr const char* kLargeVariable = "LORVANE_BENCH_LARGE";
+constexpr std::int64_t kLargeGallery = 100000;
+
+// ---- the real templates ----------------------------------------------------------------------
+
+struct Print {
+    std::string name; // file stem: finger and impression, e.g. "101_3"
+    std::unique_ptr<CFingerSample> sample;
+};
+
+// Every print of the set in name order, extracted as the application extracts a file image;
+// empty when the set is absent.
+const std::vector<Print>& Prints()
+{
+    static const std::vector<Print> prints = [] {
+        std::vector<Print> out;
+        std::vector<std::filesystem::path> files;
+        std::error_code error;
+        const auto folder = std::filesystem::path(LORVANE_SHARED_DATA) / "fvc2002-db1b";
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().extension() == ".tif")
+                files.push_back(entry.path());
+        std::ranges::sort(files);
+        for (const auto& file : files) {
+            CGIA image;
+            LoadImageFile(file.string(), image);
+            auto sample = std::make_unique<CFingerSample>();
+            if (!sample->Extract(image, kSourceFile))
+                continue;
+            out.push_back({file.stem().string(), std::move(sample)});
+        }
+        return out;
+    }();
+    return prints;
+}
+
+// The stored templates, in the order the galleries repeat them.
+std::vector<const Print*> GalleryPrints()
+{
+    std::vector<const Print*> stored;
+    for (const Print& print : Prints())
+        if (print.name.back() < kFirstProbeImpression)
+            stored.push_back(&print);
+    return stored;
+}
+
+const CFingerSample* Probe()
+{
+    for (const Print& print : Prints())
+        if (print.name == kProbeName)
+            return print.sample.get();
+    return nullptr;
+}
+
+// The blobs a sample's Store hands to the database.
+class CCapturedTemplate final : public ITemplateBinding {
+public:
+    bool WriteTemplate(std::int32_t, const StoredTemplate& stored) override
+    {
+        captured = stored;
+        return true;
+    }
+    bool ReadTemplate(std::int32_t, StoredTemplate&) override { return false; }
+    bool ReadLegacyTemplate(std::int32_t, Blob&) override { return false; }
+    StoredTemplate captured;
+};
+
+QByteArray ToBytes(const Blob& blob)
+{
+    return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
+}
+
+// ---- databases of one run ----------------------------------------------------------------------
+
+const char* EngineName(SqlEngine engine) { return engine == SqlEngine::Sqlite ? "sqlite" : "postgres"; }
+
+QString ServerString() { return qEnvironmentVariable(kServerVariable); }
+
+// Runs one statement on a connection of its own to the server's given database.
+bool OnServer(const QString& statement)
+{
+    const auto p = ParseConnectionString(ServerString());
+    if (!p || p->engine != SqlEngine::Postgres)
+        return false;
+    const QString name = QStringLiteral("lorvane-bench-admin");
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setDatabaseName(p->database);
+        db.setHostName(p->host);
+        db.setPort(p->port);
+        db.setUserName(p->user);
+        done = db.open() && QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+// A fresh, empty database: a SQLite file in a folder of this run, or a new database on the
+// server, dropped again at the end.
+class CScratchDatabase {
+public:
+    explicit CScratchDatabase(SqlEngine engine)
+    {
+        static int next = 0;
+        const int number = next++;
+        if (engine == SqlEngine::Sqlite) {
+            const auto path = Folder() / ("bench-" + std::to_string(number) + ".sqlite");
+            m_file = QString::fromStdString(path.string());
+            if (CreateDatabaseFile(m_file))
+                m_connectionString = SqliteConnectionString(m_file);
+            return;
+        }
+        const auto server = ParseConnectionString(ServerString());
+        const QString name = QStringLiteral("lorvane_bench_%1_%2").arg(getpid()).arg(number);
+        if (!server || !OnServer(QStringLiteral("CREATE DATABASE ") + name))
+            return;
+        m_serverDatabase = name;
+        m_connectionString = QStringLiteral("Driver=QPSQL;Database=%1;Host=%2;Port=%3;User=%4")
+                                 .arg(name, server->host)
+                                 .arg(server->port)
+                                 .arg(server->user);
+    }
+    ~CScratchDatabase()
+    {
+        if (!m_serverDatabase.isEmpty())
+            OnServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        if (!m_file.isEmpty()) {
+            std::error_code error;
+            for (const char* suffix : {"", "-wal", "-shm"})
+                std::filesystem::remove(m_file.toStdString() + suffix, error);
+        }
+    }
+    CScratchDatabase(const CScratchDatabase&) = delete;
+    CScratchDatabase& operator=(const CScratchDatabase&) = delete;
+
+    const QString& ConnectionString() const { return m_connectionString; }
+
+    static std::filesystem::path Folder()
+    {
+        static const std::filesystem::path folder = [] {
+            auto path = std::filesystem::temp_directory_path() / ("lorvane-bench-" + std::to_string(getpid()));
+            std::filesystem::create_directories(path);
+            return path;
+        }();
+        return folder;
+    }
+
+private:
+    QString m_file;
+    QString m_connectionString;
+    QString m_serverDatabase;
+};
+
+// An open database with one person, the owner of every fingerprint stored in it.
+struct OpenDatabase {
+    explicit OpenDatabase(SqlEngine engine) : scratch(engine) {}
+    bool Open()
+    {
+        PersonRecord person;
+        person.NAME = QStringLiteral("Gallery");
+        if (scratch.ConnectionString().isEmpty() || db.OpenDatabase(scratch.ConnectionString()) != kDatabaseOpen ||
+            db.AddPerson(person) != 0)
+            return false;
+        perid = person.PERID;
+        return true;
+    }
+
+    CScratchDatabase scratch; // outlives the connection below
+    CFingerprintDatabase db;
+    std::int32_t perid = 0;
+};
+
+// Writes `size` fingerprints with their templates in one transaction.
+bool FillGallery(OpenDatabase& target, std::int64_t size)
+{
+    const std::vector<const Print*> prints = GalleryPrints();
+    std::vector<StoredTemplate> templates;
+    for (const Print* print : prints) {
+        CCapturedTemplate capture;
+        if (!print->sample->Store(&capture, 0))
+            return false;
+        templates.push_back(capture.captured);
+    }
+    QSqlDatabase connection = target.db.Connection();
+    if (!connection.transaction())
+        return false;
+    QSqlQuery row(connection);
+    QSqlQuery stored(connection);
+    bool ok = row.prepare(QStringLiteral(
+                  "insert into Fingerprints (FPID, PERID, FPDESC, HAND, FINGER) values (?, ?, ?, ?, ?)")) &&
+              stored.prepare(QStringLiteral("insert into datafp4 (fpid, fpdata, fpclass, g) values (?, ?, ?, ?)"));
+    for (std::int64_t i = 0; ok && i < size; ++i) {
+        const auto fpid = static_cast<std::int32_t>(i + 1);
+        const auto which = static_cast<std::size_t>(i) % prints.size();
+        const StoredTemplate& t = templates[which];
+        row.addBindValue(fpid);
+        row.addBindValue(target.perid);
+        row.addBindValue(QString::fromStdString(prints[which]->name));
+        row.addBindValue(static_cast<std::int32_t>(which / 35 + 1)); // hand 1 or 2
+        row.addBindValue(static_cast<std::int32_t>(which / 7 % 5 + 1));
+        stored.addBindValue(fpid);
+        stored.addBindValue(ToBytes(t.minutiae));
+        stored.addBindValue(ToBytes(t.singular));
+        stored.addBindValue(t.g.value_or(0));
+        ok = row.exec() && stored.exec();
+    }
+    if (!ok || !connection.commit()) {
+        connection.rollback();
+        return false;
+    }
+    // A server that has been running for a while has its statistics; give the new rows theirs.
+    if (target.db.Engine() == SqlEngine::Postgres)
+        QSqlQuery(connection).exec(QStringLiteral("ANALYZE"));
+    return true;
+}
+
+std::map<std::pair<SqlEngine, std::int64_t>, std::unique_ptr<OpenDatabase>>& Galleries()
+{
+    static std::map<std::pair<SqlEngine, std::int64_t>, std::unique_ptr<OpenDatabase>> galleries;
+    return galleries;
+}
+
+// The gallery of the engine and size, written on first use; null (with the reason) on failure.
+CFingerprintDatabase* Gallery(SqlEngine engine, std::int64_t size, std::string& failure)
+{
+    auto& slot = Galleries()[{engine, size}];
+    if (slot)
+        return &slot->db;
+    auto gallery = std::make_unique<OpenDatabase>(engine);
+    if (!gallery->Open()) {
+        failure = "the database cannot be made or opened";
+        return nullptr;
+    }
+    std::fprintf(stderr, "writing the %s gallery of %lld templates...\n", EngineName(engine),
+                 static_cast<long long>(size));
+    if (!FillGallery(*gallery, size)) {
+        failure = "the gallery cannot be written";
+        return nullptr;
+    }
+    slot = std::move(gallery);
+    return &slot->db;
+}
+
+// ---- resident memory ---------------------------------------------------------------------------
+
+// Starts a new high-water mark of the resident set (Linux 4.0 and later).
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double ResidentMegabytes(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::atof(line.c_str() + key.size() + 1) / 1024.0;
+    return 0.0;
+}
+
+// ---- the benchmarks ----------------------------------------------------------------------------
+
+bool HaveTemplates(benchmark::State& state)
+{
+    if (Probe() != nullptr && !GalleryPrints().empty())
+        return true;
+    state.SkipWithError("the shared set fvc2002-db1b is absent");
+    return false;
+}
+
+// One iteration stores one template under the person, as enrolment does.
+void BM_Enrol(benchmark::State& state, SqlEngine engine)
+{
+    if (!HaveTemplates(state))
+        return;
+    OpenDatabase target(engine);
+    if (!target.Open()) {
+        state.SkipWithError("the database cannot be made or opened");
+        return;
+    }
+    const std::vector<const Print*> prints = GalleryPrints();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Print& print = *prints[next++ % prints.size()];
+        FingerprintRecord fingerprint;
+        fingerprint.PERID = target.perid;
+        fingerprint.HAND = 1;
+        fingerprint.FINGER = 2;
+        fingerprint.FPDESC = QString::fromStdString(print.name);
+        if (target.db.AddFingerprint(fingerprint, *print.sample) != 0) {
+            state.SkipWithError("AddFingerprint failed");
+            return;
+        }
+    }
+}
+
+void BM_Identify(benchmark::State& state, SqlEngine engine, bool fullSearch)
+{
+    if (!HaveTemplates(state))
+        return;
+    std::string failure;
+    CFingerprintDatabase* db = Gallery(engine, state.range(0), failure);
+    if (db == nullptr) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    SearchSettings settings;
+    settings.fullSearch = fullSearch;
+    settings.threads = 0;
+    db->SetSearchSettings(settings);
+    CFingerSample probe;
+    probe.CopyFrom(*Probe());
+    std::int32_t matches = 0;
+    double before = 0.0;
+    double peak = 0.0;
+    for (auto _ : state) {
+        MatchList list;
+        before = std::max(before, ResidentMegabytes("VmRSS"));
+        ResetPeakResident();
+        if (db->Identify(probe, list, 0, 0) != 0) {
+            state.SkipWithError("Identify failed");
+            return;
+        }
+        peak = std::max(peak, ResidentMegabytes("VmHWM"));
+        matches = list.count;
+    }
+    state.counters["matches"] = matches;
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_peak_MB"] = peak;
+}
+
+void Register(SqlEngine engine, bool large)
+{
+    const std::string engineName = EngineName(engine);
+    benchmark::RegisterBenchmark(("Enrol/" + engineName).c_str(), BM_Enrol, engine)
+        ->Unit(benchmark::kMillisecond);
+    for (const bool fullSearch : {true, false}) {
+        auto* identify = benchmark::RegisterBenchmark(
+            ("Identify/" + engineName + (fullSearch ? "/full" : "/first_match")).c_str(), BM_Identify, engine,
+            fullSearch);
+        identify->ArgName("templates")->Arg(1000)->Arg(10000);
+        if (large)
+            identify->Arg(kLargeGallery);
+        identify->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv); // Qt's SQL drivers load only inside one
+    InitLangText(QString());                  // the built-in texts; no language file is written
+    AppSettings defaults;
+    ApplyAlgorithmSettings(defaults);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const bool large = qEnvironmentVariableIntValue(kLargeVariable) != 0;
+    Register(SqlEngine::Sqlite, large);
+    if (ServerString().isEmpty())
+        std::fprintf(stderr, "%s is not set: the PostgreSQL cases are left out (scripts/pg-test-server start)\n",
+                     kServerVariable);
+    else
+        Register(SqlEngine::Postgres, large);
+    if (!large)
+        std::fprintf(stderr, "%s is not set: the galleries of %lld templates are left out\n", kLargeVariable,
+                     static_cast<long long>(kLargeGallery));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    Galleries().clear();
+    std::error_code error;
+    std::filesystem::remove_all(CScratchDatabase::Folder(), error);
+    return 0;
+}

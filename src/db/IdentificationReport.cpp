@@ -1,0 +1,37 @@
+#include "db/IdentificationReport.h"
+
+#include "app/LangText.h"
+
+namespace {
+
+constexpr int kFingerprintText = 5164;  // "fingerprint: "
+constexpr int kSimilarityText = 5242;   // "SIMILARITY"
+constexpr int kPersonFoundText = 5203;  // "Person found."
+constexpr int kAnnouncedSurnameLength = 20;
+
+} // namespace
+
+QString IdentificationReportLine(const MatchList& list, std::int32_t i, std::int32_t threshold)
+{
+    const auto at = static_cast<std::size_t>(i);
+    return list.SURNAME[at] + QLatin1Char(' ') + list.NAME[at] +
+           QString::asprintf(" (PERID = %d) ", static_cast<int>(list.PERID[at])) + LangText(kFingerprintText) +
+           QLatin1Char(' ') + list.FPDESC[at] +
+           QString::asprintf("(FPID = %d), ", static_cast<int>(list.FPID[at])) + LangText(kSimilarityText) +
+           QString::asprintf(" = %d/%d ", static_cast<int>(list.similarity[at]), threshold);
+}
+
+QString IdentificationReport(const MatchList& list, std::int32_t threshold)
+{
+    QString report;
+    for (std::int32_t i = 0; i < list.count; ++i)
+        report += IdentificationReportLine(list, i, threshold) + QLatin1Char('\n');
+    return report;
+}
+
+QString PersonFoundText(const MatchList& list)
+{
+    const auto best = static_cast<std::size_t>(list.best);
+    return LangText(kPersonFoundText) + QLatin1Char('\n') + list.SURNAME[best].left(kAnnouncedSurnameLength) +
+           QLatin1Char(' ') + list.NAME[best];
+}
