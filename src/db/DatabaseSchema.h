@@ -18,6 +18,8 @@ extern const std::array<const char*, 2> kHandSeedStatements;
 inline constexpr const char* kUnknownHandStatement = "insert into HANDS (DESRIPTION) values (?)";
 extern const std::array<const char*, 5> kFingerSeedStatements;
 inline constexpr const char* kUnknownFingerStatement = "insert into FINGERS (DESCRIPTION) values (?)";
+inline constexpr int kUnknownHand = 3;
+inline constexpr int kUnknownFinger = 6;
 inline constexpr int kCodeTextWidth = 50;
 inline constexpr int kUnknownText = 5252;
 

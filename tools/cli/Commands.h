@@ -14,6 +14,16 @@ int RunMatchCommand(const CommandArgs& args);
 int RunGeneralizeCommand(const CommandArgs& args);
 int RunEvalCommand(const CommandArgs& args);
 int RunSettingsCommand(const CommandArgs& args);
+// The database of the program folder.
+int RunInitCommand(const CommandArgs& args);
+int RunPersonCommand(const CommandArgs& args);
+int RunDeletePersonCommand(const CommandArgs& args);
+int RunEnrollCommand(const CommandArgs& args);
+int RunIdentifyCommand(const CommandArgs& args);
+int RunVerifyCommand(const CommandArgs& args);
+int RunEventsCommand(const CommandArgs& args);
+int RunImportCommand(const CommandArgs& args);
+int RunPasswordCommand(const CommandArgs& args);
 
 // Loads an image file; on an empty result prints a one-line reason on stderr and returns false.
 bool LoadImageOrExplain(const std::string& file, CGIA& image);

@@ -2,6 +2,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "FeatureJson.h"
+#include "SampleFiles.h"
 
 #include "extract/ExtractFeatures.h"
 #include "image/GIA.h"
@@ -13,24 +14,6 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// Loads an image file and extracts it as a sample from a file; prints the reason on failure.
-bool ExtractFileSample(const std::string& file, CFingerSample& sample, CGIA* image = nullptr)
-{
-    CGIA loaded;
-    CGIA& target = image != nullptr ? *image : loaded;
-    if (!LoadImageOrExplain(file, target))
-        return false;
-    if (!sample.Extract(target, kSourceFile)) {
-        std::fprintf(stderr, "%s: the ratios of the settings leave no image to extract from\n", file.c_str());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int RunMatchCommand(const CommandArgs& args)
 {
@@ -86,15 +69,12 @@ int RunGeneralizeCommand(const CommandArgs& args)
     for (std::size_t k = 0; k < 3; ++k)
         if (!ExtractFileSample(arguments.Positional()[k], samples[k], &images[k]))
             return 1;
-    const std::array<const MinutiaSet*, 3> sets{&samples[0].Minutiae(), &samples[1].Minutiae(), &samples[2].Minutiae()};
-    const std::array<const SingularSet*, 3> singular{&samples[0].Singular(), &samples[1].Singular(),
-                                                     &samples[2].Singular()};
-    auto minutiae = std::make_unique<MinutiaSet>();
-    auto points = std::make_unique<SingularSet>();
-    const std::int32_t base = GeneralizeTemplate(sets, singular, threshold, *minutiae, *points);
+    CFingerSample merged;
+    const std::int32_t base = GeneralizeSamples(samples, threshold, merged);
     std::printf("%d\n", base);
     if (base >= 0 && arguments.Has("--json"))
         PrintFeatureJson(stdout, images[static_cast<std::size_t>(base)].GetWidth(),
-                         images[static_cast<std::size_t>(base)].GetHeight(), true, *minutiae, *points);
+                         images[static_cast<std::size_t>(base)].GetHeight(), true, merged.Minutiae(),
+                         merged.Singular());
     return base >= 0 ? 0 : 1;
 }

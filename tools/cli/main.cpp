@@ -3,6 +3,8 @@
 #include "CliSession.h"
 #include "Commands.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +32,26 @@ constexpr Command kCommands[] = {
      "eval DIR [--threads N] [--all-impostors] [--scores FILE]\n"
      "      error rates and speed on a folder of FINGER_IMPRESSION images"},
     {"settings", RunSettingsCommand, "settings\n      the effective settings and the two thresholds"},
+    {"init", RunInitCommand,
+     "init [--database CONNECTION-STRING]\n"
+     "      create the program folder, its files and the database (SQLite in the folder by default)"},
+    {"person", RunPersonCommand,
+     "person add --name NAME [--surname SURNAME] [--desc TEXT]   (prints PERID)\n"
+     "  person list\n      add a person; list the persons"},
+    {"enroll", RunEnrollCommand,
+     "enroll --perid N [--hand H] [--finger F] [--desc TEXT] FILE [FILE FILE]\n"
+     "      store a fingerprint: one image, or three of one finger merged (prints FPID)"},
+    {"identify", RunIdentifyCommand,
+     "identify FILE [--hand H] [--finger F] [--full]\n"
+     "      search the database; exit 0 found (report and event), 1 not found, 2 error"},
+    {"verify", RunVerifyCommand,
+     "verify --perid N [--fpid F] FILE\n      compare with a person's fingerprints; writes the event"},
+    {"events", RunEventsCommand, "events\n      the events log, oldest first"},
+    {"delete-person", RunDeletePersonCommand,
+     "delete-person PERID\n      delete a person with its fingerprints and events"},
+    {"import-v13", RunImportCommand, "import-v13\n      convert the templates of a version 1.3 database"},
+    {"password", RunPasswordCommand,
+     "password set\n      set the database modification password from standard input"},
 };
 
 int Usage(std::FILE* out, int code)
@@ -44,6 +66,8 @@ int Usage(std::FILE* out, int code)
 
 int main(int argc, char** argv)
 {
+    // Qt's database drivers are plugins, which load inside an application object.
+    QCoreApplication application(argc, argv);
     // --home DIR may stand anywhere; it names the program folder of every command.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,97 @@
+// lorvane-cli events, import-v13 and password set.
+
+#include "Arguments.h"
+#include "Commands.h"
+#include "DatabaseSession.h"
+#include "SecretInput.h"
+
+#include "app/LangText.h"
+#include "app/PasswordRecord.h"
+#include "app/ProgramFolder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kImportFailedText = 5134;       // "Error importing database"
+constexpr int kWrongPasswordText = 5267;      // "Wrong password"
+constexpr int kPasswordNotChangedText = 5094; // "Can not change password"
+constexpr const char* kEventTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+} // namespace
+
+int RunEventsCommand(const CommandArgs& args)
+{
+    if (!args.empty()) {
+        std::fputs("usage: lorvane-cli events\n", stderr);
+        return 2;
+    }
+    CCliDatabase cli;
+    if (!cli.Open())
+        return 2;
+    const int result = cli.Database().EnumerateEvents([](const EventRow& row) {
+        std::printf("%s\t%d\t%s\t%s\t%d\t%d\t%s\n", row.DATE.toString(kEventTimeFormat).toLocal8Bit().constData(),
+                    row.PERID, row.NAME.toLocal8Bit().constData(), row.SURNAME.toLocal8Bit().constData(),
+                    row.SIMILARITY, row.FPID, row.FPDESC.toLocal8Bit().constData());
+        return 0;
+    });
+    return result < 0 ? Fail(QStringLiteral("cannot read the events")) : 0;
+}
+
+int RunImportCommand(const CommandArgs& args)
+{
+    if (!args.empty()) {
+        std::fputs("usage: lorvane-cli import-v13\n", stderr);
+        return 2;
+    }
+    CCliDatabase cli;
+    // The progress of a long import, on one terminal line.
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    if (!cli.Open())
+        return 2;
+    if (cli.Database().LastImportResult() < 0)
+        return Fail(LangText(kImportFailedText));
+    if (terminal)
+        cli.Database().SetProgress([](const QString& text) {
+            std::fprintf(stderr, "\r%s", text.toLocal8Bit().constData());
+        });
+    const int result = cli.Database().ImportVersion13(false);
+    if (terminal)
+        std::fputc('\n', stderr);
+    return result < 0 ? Fail(LangText(kImportFailedText)) : 0;
+}
+
+int RunPasswordCommand(const CommandArgs& args)
+{
+    if (args.size() != 1 || args.front() != "set") {
+        std::fputs("usage: lorvane-cli password set   (old password, when one is set, then the new one, a line\n"
+                    "       each on standard input)\n",
+                    stderr);
+        return 2;
+    }
+    LoadCliSettings(CurrentCliSession());
+    if (ProgramFolder().isEmpty())
+        return Fail(QStringLiteral("no program folder"));
+    PasswordRecord record;
+    if (ReadPasswordRecord(record)) {
+        QString old;
+        if (!ReadSecretLine("Old database modification password: ", old) || !PasswordMatches(record, old))
+            return Fail(LangText(kWrongPasswordText));
+    }
+    QString password;
+    if (!ReadSecretLine("New database modification password: ", password))
+        return Fail(QStringLiteral("no password on standard input"));
+    if (password.size() > kMaxPasswordLength)
+        return Fail(QStringLiteral("a password has at most %1 characters").arg(kMaxPasswordLength));
+    switch (WritePasswordRecord(password)) {
+    case PasswordWrite::Written:
+        return 0;
+    case PasswordWrite::NotCreated:
+        return Fail(LangText(kPasswordNotChangedText));
+    case PasswordWrite::Failed:
+        break;
+    }
+    return Fail(QStringLiteral("the password file was not written in full; set the password again"));
+}

@@ -1,0 +1,93 @@
+#include "DatabaseSession.h"
+
+#include "SecretInput.h"
+
+#include "app/LangText.h"
+#include "app/PasswordRecord.h"
+#include "db/AppSearchSettings.h"
+#include "db/ConnectionString.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+constexpr int kWrongPasswordText = 5267; // "Wrong password"
+
+} // namespace
+
+CCliDatabase::CCliDatabase() : m_session(CurrentCliSession()) {}
+
+bool CCliDatabase::Open()
+{
+    LoadCliSettings(m_session);
+    m_database.LoadConnectionString();
+    return OpenConnection();
+}
+
+bool CCliDatabase::OpenConnection()
+{
+    m_database.SetSearchSettings(SearchSettingsFrom(m_session.settings));
+    const int result = m_database.OpenDatabase(m_database.ConnectionString());
+    if (result == kDatabaseOpen)
+        return true;
+    const std::string where = Describe();
+    if (result == kConnectFailed)
+        Fail(QStringLiteral("cannot open the database %1 (run 'lorvane-cli init' to create it)")
+                 .arg(QString::fromStdString(where)));
+    else
+        Fail(QStringLiteral("the database %1 is damaged or not a database of this system")
+                 .arg(QString::fromStdString(where)));
+    return false;
+}
+
+std::string CCliDatabase::Describe() const
+{
+    const auto parameters = ParseConnectionString(m_database.ConnectionString());
+    if (!parameters)
+        return "(unusable connection string)";
+    if (parameters->engine == SqlEngine::Sqlite)
+        return parameters->database.toStdString();
+    QString where = QStringLiteral("'%1' on the server").arg(parameters->database);
+    if (!parameters->host.isEmpty())
+        where += QLatin1Char(' ') + parameters->host;
+    return where.toStdString();
+}
+
+int Fail(const QString& text, int code)
+{
+    std::fprintf(stderr, "lorvane-cli: %s\n", text.toLocal8Bit().constData());
+    return code;
+}
+
+bool ParseNumber(const std::string& text, int& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool FindPerson(CFingerprintDatabase& database, std::int32_t perid, PersonRecord& person)
+{
+    bool found = false;
+    database.EnumeratePersons([&](const PersonRecord& row) {
+        if (row.PERID != perid)
+            return 0;
+        person = row;
+        found = true;
+        return -1; // found: stop listing
+    });
+    return found;
+}
+
+bool CheckModificationPassword()
+{
+    PasswordRecord record;
+    if (!ReadPasswordRecord(record))
+        return true; // no password set
+    QString entered;
+    if (!ReadSecretLine("Database modification password: ", entered) || !PasswordMatches(record, entered)) {
+        Fail(LangText(kWrongPasswordText));
+        return false;
+    }
+    return true;
+}

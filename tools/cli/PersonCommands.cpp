@@ -1,0 +1,93 @@
+// lorvane-cli person add|list and delete-person.
+
+#include "Arguments.h"
+#include "Commands.h"
+#include "DatabaseSession.h"
+
+#include "app/LangText.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPersonNotAddedText = 5143;        // "Failed to add new person."
+constexpr int kPersonNotDeletedText = 5202;      // "Person fingerprints deletion failed"
+constexpr int kPersonEventsNotDeletedText = 5149; // "Failed to delete person events"
+
+QString Text(const CArguments& arguments, const char* name)
+{
+    return QString::fromLocal8Bit(arguments.Value(name).c_str());
+}
+
+int AddPerson(const CommandArgs& args)
+{
+    CArguments arguments({"--name", "--surname", "--desc"}, {});
+    if (!arguments.Parse(args) || !arguments.Positional().empty() || !arguments.Has("--name")) {
+        std::fputs("usage: lorvane-cli person add --name NAME [--surname SURNAME] [--desc TEXT]\n", stderr);
+        return 2;
+    }
+    CCliDatabase cli;
+    if (!cli.Open() || !CheckModificationPassword())
+        return 2;
+    PersonRecord person;
+    person.NAME = Text(arguments, "--name");
+    person.SURNAME = Text(arguments, "--surname");
+    person.PERDESC = Text(arguments, "--desc");
+    if (cli.Database().AddPerson(person) < 0)
+        return Fail(LangText(kPersonNotAddedText));
+    std::printf("%d\n", person.PERID);
+    return 0;
+}
+
+int ListPersons(const CommandArgs& args)
+{
+    if (!args.empty()) {
+        std::fputs("usage: lorvane-cli person list\n", stderr);
+        return 2;
+    }
+    CCliDatabase cli;
+    if (!cli.Open())
+        return 2;
+    const int result = cli.Database().EnumeratePersons([](const PersonRecord& person) {
+        std::printf("%d\t%s\t%s\t%s\n", person.PERID, person.NAME.toLocal8Bit().constData(),
+                    person.SURNAME.toLocal8Bit().constData(), person.PERDESC.toLocal8Bit().constData());
+        return 0;
+    });
+    return result < 0 ? Fail(QStringLiteral("cannot read the persons")) : 0;
+}
+
+} // namespace
+
+int RunPersonCommand(const CommandArgs& args)
+{
+    const std::string what = args.empty() ? std::string() : args.front();
+    const CommandArgs rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+    if (what == "add")
+        return AddPerson(rest);
+    if (what == "list")
+        return ListPersons(rest);
+    std::fputs("usage: lorvane-cli person add|list ...\n", stderr);
+    return 2;
+}
+
+int RunDeletePersonCommand(const CommandArgs& args)
+{
+    int perid = 0;
+    if (args.size() != 1 || !ParseNumber(args.front(), perid)) {
+        std::fputs("usage: lorvane-cli delete-person PERID\n", stderr);
+        return 2;
+    }
+    CCliDatabase cli;
+    if (!cli.Open() || !CheckModificationPassword())
+        return 2;
+    CFingerprintDatabase& database = cli.Database();
+    PersonRecord person;
+    if (!FindPerson(database, perid, person))
+        return Fail(QStringLiteral("there is no person %1").arg(perid));
+    // The person with its fingerprints, then the events that name it.
+    if (database.DeletePerson(person) < 0)
+        return Fail(LangText(kPersonNotDeletedText));
+    if (database.DeleteEvents(perid, 0) < 0)
+        return Fail(LangText(kPersonEventsNotDeletedText));
+    return 0;
+}
