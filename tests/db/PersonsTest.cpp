@@ -36,6 +36,7 @@ TEST_P(PersonsTest, TextsAreCutEmptyOnesStoredAsASpaceAndQuotesKeptAsTyped)
          QString(255, QLatin1Char('c'))},
     };
     std::vector<int> perids;
+    db.RefreshChanged(kAllChanged); // opening refreshes every view
     for (const auto& c : cases) {
         PersonRecord person{0, c.name, c.surname, c.desc};
         ASSERT_EQ(db.AddPerson(person), 0);
