@@ -41,6 +41,11 @@ bool CCliDatabase::OpenConnection()
     return false;
 }
 
+bool CCliDatabase::OpenForChanges()
+{
+    return Open() && CheckModificationPassword();
+}
+
 std::string CCliDatabase::Describe() const
 {
     const auto parameters = ParseConnectionString(m_database.ConnectionString());
@@ -76,6 +81,8 @@ bool FindPerson(CFingerprintDatabase& database, std::int32_t perid, PersonRecord
         found = true;
         return -1; // found: stop listing
     });
+    if (!found)
+        Fail(QStringLiteral("there is no person %1").arg(perid));
     return found;
 }
 

@@ -17,6 +17,9 @@ public:
     bool Open();
     // Opens the connection string the database object holds, the settings being loaded.
     bool OpenConnection();
+    // Open, then the modification password when one is set: for the commands that add, change
+    // or delete persons and fingerprints.
+    bool OpenForChanges();
     CFingerprintDatabase& Database() { return m_database; }
     CliSession& Session() { return m_session; }
 
@@ -35,7 +38,7 @@ int Fail(const QString& text, int code = 2);
 // A whole number written in full (no sign is a positive number).
 bool ParseNumber(const std::string& text, int& value);
 
-// The person with the PERID, or false when there is none.
+// The person with the PERID, or false (with a message) when there is none.
 bool FindPerson(CFingerprintDatabase& database, std::int32_t perid, PersonRecord& person);
 
 // Commands that add, change or delete persons and fingerprints ask for the modification

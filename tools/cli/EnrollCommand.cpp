@@ -50,12 +50,12 @@ int RunEnrollCommand(const CommandArgs& args)
         return 2;
     }
     CCliDatabase cli;
-    if (!cli.Open() || !CheckModificationPassword())
+    if (!cli.OpenForChanges())
         return 2;
     CFingerprintDatabase& database = cli.Database();
     PersonRecord person;
     if (!FindPerson(database, perid, person))
-        return Fail(QStringLiteral("there is no person %1").arg(perid));
+        return 2;
     if (!IsCode(database, true, hand))
         return Fail(QStringLiteral("there is no hand code %1").arg(hand));
     if (!IsCode(database, false, finger))

@@ -27,7 +27,7 @@ int AddPerson(const CommandArgs& args)
         return 2;
     }
     CCliDatabase cli;
-    if (!cli.Open() || !CheckModificationPassword())
+    if (!cli.OpenForChanges())
         return 2;
     PersonRecord person;
     person.NAME = Text(arguments, "--name");
@@ -78,12 +78,12 @@ int RunDeletePersonCommand(const CommandArgs& args)
         return 2;
     }
     CCliDatabase cli;
-    if (!cli.Open() || !CheckModificationPassword())
+    if (!cli.OpenForChanges())
         return 2;
     CFingerprintDatabase& database = cli.Database();
     PersonRecord person;
     if (!FindPerson(database, perid, person))
-        return Fail(QStringLiteral("there is no person %1").arg(perid));
+        return 2;
     // The person with its fingerprints, then the events that name it.
     if (database.DeletePerson(person) < 0)
         return Fail(LangText(kPersonNotDeletedText));
