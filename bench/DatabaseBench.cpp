@@ -7,11 +7,11 @@
 // is not, and a first-match search ends at a genuine match rather than at a copy of itself.
 // Each gallery is written once per run, in one transaction of plain inserts into the tables the
 // database object reads, and kept open for every repetition. The 100,000 galleries are written
-// only with LORVANE_BENCH_LARGE=1 (they take minutes on PostgreSQL).
+// only with LORVANE_BENCH_LARGE=1: each holds some 100 MB and adds tens of seconds to a run.
 //
 // Identification runs on every core, so its time is wall-clock time. The counters give the
-// matches found, the resident set before the search and its peak during the search (the
-// kernel's high-water mark, reset before each search).
+// matches found, the resident set before the first search and its peak during that search
+// (the kernel's high-water mark, reset just before it).
 #include "app/AppSettings.h"
 #include "app/LangText.h"
 #include "db/ConnectionString.h"
@@ -362,15 +362,20 @@ void BM_Identify(benchmark::State& state, SqlEngine engine, bool fullSearch)
     std::int32_t matches = 0;
     double before = 0.0;
     double peak = 0.0;
+    bool measured = false; // the memory readings cost little, but only the first search pays them
     for (auto _ : state) {
         MatchList list;
-        before = std::max(before, ResidentMegabytes("VmRSS"));
-        ResetPeakResident();
+        if (!measured) {
+            before = ResidentMegabytes("VmRSS");
+            ResetPeakResident();
+        }
         if (db->Identify(probe, list, 0, 0) != 0) {
             state.SkipWithError("Identify failed");
             return;
         }
-        peak = std::max(peak, ResidentMegabytes("VmHWM"));
+        if (!measured)
+            peak = ResidentMegabytes("VmHWM");
+        measured = true;
         matches = list.count;
     }
     state.counters["matches"] = matches;

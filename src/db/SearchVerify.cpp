@@ -13,6 +13,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <optional>
+#include <unordered_map>
+
 namespace {
 
 constexpr const char* kCriteriaFingerprints = "select FPID, PERID, FPDESC from Fingerprints";
@@ -71,22 +74,34 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
 
 int CFingerprintDatabase::FillInOwners(MatchList& list)
 {
+    // Each owner is read once, however many of its fingerprints matched; nullopt: deleted.
+    struct Owner {
+        QString NAME, SURNAME, PERDESC;
+    };
+    std::unordered_map<std::uint32_t, std::optional<Owner>> owners;
     for (std::int32_t i = 0; i < list.count;) {
         const auto index = static_cast<std::size_t>(i);
-        QSqlQuery query;
-        if (!Prepare(query, QString::asprintf(kOwnerQuery, static_cast<std::int32_t>(list.PERID[index]))) ||
-            !query.exec())
-            return kRecordFailed;
-        if (!query.next()) {
-            if (query.lastError().isValid())
+        const std::uint32_t perid = list.PERID[index];
+        auto known = owners.find(perid);
+        if (known == owners.end()) {
+            QSqlQuery query;
+            if (!Prepare(query, QString::asprintf(kOwnerQuery, static_cast<std::int32_t>(perid))) || !query.exec())
                 return kRecordFailed;
+            std::optional<Owner> owner;
+            if (query.next())
+                owner = Owner{ReadText(query.value(0)), ReadText(query.value(1)), ReadText(query.value(2))};
+            else if (query.lastError().isValid())
+                return kRecordFailed;
+            known = owners.emplace(perid, std::move(owner)).first;
+        }
+        if (!known->second) {
             // The owner was deleted since the fingerprint was read.
             list.Remove(i);
             continue;
         }
-        list.NAME[index] = ReadText(query.value(0));
-        list.SURNAME[index] = ReadText(query.value(1));
-        list.PERDESC[index] = ReadText(query.value(2));
+        list.NAME[index] = known->second->NAME;
+        list.SURNAME[index] = known->second->SURNAME;
+        list.PERDESC[index] = known->second->PERDESC;
         ++i;
     }
     return 0;
