@@ -21,6 +21,7 @@ constexpr int kPleaseWaitText = 5002;
 
 constexpr const char* kAnyTemplate = "select fpid from datafp4 limit 1";
 constexpr const char* kSourceList = "select FPID from Fingerprints order by FPID";
+constexpr const char* kSourceCheck = "select FPID from Fingerprints limit 0";
 constexpr const char* kOldTemplates = "select fpid, fpdata from datafp limit 0";
 
 // Clears the flag however the import ends.
@@ -47,15 +48,8 @@ int CFingerprintDatabase::ImportVersion13(bool automatic)
     const bool targetHasRows = target.next();
     target.finish();
 
-    // The whole source list is read first, so that no read stays open while templates are
-    // written.
     QSqlQuery source;
-    if (!Prepare(source, QString::fromLatin1(kSourceList)) || !source.exec())
-        return kRecordFailed;
-    std::vector<std::int32_t> fpids;
-    while (source.next())
-        fpids.push_back(ReadNumber(source.value(0)));
-    if (source.lastError().isValid())
+    if (!Prepare(source, QString::fromLatin1(kSourceCheck)) || !source.exec())
         return kRecordFailed;
     source.finish();
 
@@ -65,6 +59,17 @@ int CFingerprintDatabase::ImportVersion13(bool automatic)
     oldTemplates.finish();
 
     if (!(automatic && targetHasRows)) {
+        // The whole source list is read first, so that no read stays open while templates are
+        // written.
+        std::vector<std::int32_t> fpids;
+        if (!Prepare(source, QString::fromLatin1(kSourceList)) || !source.exec())
+            return kRecordFailed;
+        while (source.next())
+            fpids.push_back(ReadNumber(source.value(0)));
+        if (source.lastError().isValid())
+            return kRecordFailed;
+        source.finish();
+
         CFingerSample sample;
         const int total = static_cast<int>(fpids.size());
         for (int k = 1; k <= total; ++k) {
