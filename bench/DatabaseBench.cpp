@@ -12,11 +12,13 @@
 // Identification runs on every core, so its time is wall-clock time. The counters give the
 // matches found, the resident set before the first search and its peak during that search
 // (the kernel's high-water mark, reset just before it).
+#include "SharedPrints.h"
 #include "app/AppSettings.h"
 #include "app/LangText.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/FingerprintDatabase.h"
+#include "db/TemplateColumns.h"
 #include "image/GIA.h"
 #include "image/ImageFile.h"
 #include "match/FingerSample.h"
@@ -63,14 +65,7 @@ const std::vector<Print>& Prints()
 {
     static const std::vector<Print> prints = [] {
         std::vector<Print> out;
-        std::vector<std::filesystem::path> files;
-        std::error_code error;
-        const auto folder = std::filesystem::path(LORVANE_SHARED_DATA) / "fvc2002-db1b";
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (entry.path().extension() == ".tif")
-                files.push_back(entry.path());
-        std::ranges::sort(files);
-        for (const auto& file : files) {
+        for (const auto& file : SharedPrintFiles("fvc2002-db1b")) {
             CGIA image;
             LoadImageFile(file.string(), image);
             auto sample = std::make_unique<CFingerSample>();
@@ -113,11 +108,6 @@ public:
     bool ReadLegacyTemplate(std::int32_t, Blob&) override { return false; }
     StoredTemplate captured;
 };
-
-QByteArray ToBytes(const Blob& blob)
-{
-    return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
-}
 
 // ---- databases of one run ----------------------------------------------------------------------
 
@@ -250,8 +240,8 @@ bool FillGallery(OpenDatabase& target, std::int64_t size)
         row.addBindValue(static_cast<std::int32_t>(which / 35 + 1)); // hand 1 or 2
         row.addBindValue(static_cast<std::int32_t>(which / 7 % 5 + 1));
         stored.addBindValue(fpid);
-        stored.addBindValue(ToBytes(t.minutiae));
-        stored.addBindValue(ToBytes(t.singular));
+        stored.addBindValue(BlobValue(t.minutiae));
+        stored.addBindValue(BlobValue(t.singular));
         stored.addBindValue(t.g.value_or(0));
         ok = row.exec() && stored.exec();
     }

@@ -1,5 +1,6 @@
 // Feature extraction on real 500 dpi prints (fvc2002-db1b, 388 x 374) when the shared sets are
 // present, else on a synthetic print of the same size. Reports time per image.
+#include "SharedPrints.h"
 #include "extract/ExtractFeatures.h"
 #include "image/GIA.h"
 #include "image/ImageFile.h"
@@ -17,13 +18,9 @@ namespace {
 std::vector<CGIA> LoadSet(const char* set)
 {
     std::vector<CGIA> images;
-    const std::filesystem::path folder = std::filesystem::path(LORVANE_SHARED_DATA) / set;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".tif")
-            continue;
+    for (const auto& file : SharedPrintFiles(set)) {
         CGIA image;
-        LoadImageFile(entry.path().string(), image);
+        LoadImageFile(file.string(), image);
         if (!image.IsEmpty())
             images.push_back(std::move(image));
     }

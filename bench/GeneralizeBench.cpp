@@ -1,6 +1,7 @@
 // Generalization of three impressions of one finger (fvc2002-db1b, impressions 1, 2 and 3 of
 // every finger) with the enrollment settings: extraction mode 1, matcher mode 3, threshold 60.
 // Reports time per triple; the label tells how many triples were accepted.
+#include "SharedPrints.h"
 #include "extract/AlgorithmParams.h"
 #include "extract/ExtractFeatures.h"
 #include "image/GIA.h"
@@ -31,19 +32,17 @@ std::vector<std::unique_ptr<Triple>> LoadTriples(const char* set)
 {
     std::map<std::string, std::unique_ptr<Triple>> byFinger;
     std::map<std::string, int> found;
-    const std::filesystem::path folder = std::filesystem::path(LORVANE_SHARED_DATA) / set;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string stem = entry.path().stem().string();
+    for (const auto& file : SharedPrintFiles(set)) {
+        const std::string stem = file.stem().string();
         const auto underscore = stem.find('_');
-        if (entry.path().extension() != ".tif" || underscore == std::string::npos)
+        if (underscore == std::string::npos)
             continue;
         const std::string finger = stem.substr(0, underscore);
         const std::string impression = stem.substr(underscore + 1);
         if (impression != "1" && impression != "2" && impression != "3")
             continue;
         CGIA image;
-        LoadImageFile(entry.path().string(), image);
+        LoadImageFile(file.string(), image);
         if (image.IsEmpty())
             continue;
         auto& triple = byFinger[finger];

@@ -1,5 +1,6 @@
 // Image file loading: the real 500 dpi prints of the shared sets when present, else a
 // synthetic .dat picture of the same size.
+#include "SharedPrints.h"
 #include "image/GIA.h"
 #include "image/ImageFile.h"
 
@@ -15,11 +16,8 @@ namespace {
 std::vector<std::string> RealPrints()
 {
     std::vector<std::string> files;
-    const std::filesystem::path folder = std::filesystem::path(LORVANE_SHARED_DATA) / "fvc2002-db1b";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".tif")
-            files.push_back(entry.path().string());
+    for (const auto& file : SharedPrintFiles("fvc2002-db1b"))
+        files.push_back(file.string());
     return files;
 }
 

@@ -3,6 +3,7 @@
 // finger (genuine) or of the other fingers (impostor), plain requests. The timed region holds
 // the comparisons only: each batch's candidate copies (the matcher consumes its candidate) are
 // made before it starts, and the probe is prepared outside it too.
+#include "SharedPrints.h"
 #include "extract/AlgorithmParams.h"
 #include "extract/ExtractFeatures.h"
 #include "image/GIA.h"
@@ -39,13 +40,7 @@ const std::vector<Template>& Templates()
 {
     static const std::vector<Template> templates = [] {
         ApplyDefaultSettings();
-        std::vector<std::filesystem::path> files;
-        std::error_code error;
-        const auto folder = std::filesystem::path(LORVANE_SHARED_DATA) / "fvc2002-db1b";
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (entry.path().extension() == ".tif")
-                files.push_back(entry.path());
-        std::ranges::sort(files);
+        const auto files = SharedPrintFiles("fvc2002-db1b");
         std::vector<Template> out;
         out.reserve(files.size());
         CFeatureExtractor extractor;

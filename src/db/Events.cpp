@@ -2,9 +2,10 @@
 
 #include "db/FingerprintDatabase.h"
 
+#include "db/IdentifierCriteria.h"
+#include "db/RowListing.h"
 #include "db/StoredText.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -54,9 +55,9 @@ int CFingerprintDatabase::DeleteEvents(std::int32_t perid, std::int32_t fpid)
 {
     QString criteria;
     if (fpid != 0)
-        criteria = QString::asprintf("FPID = %d", fpid);
+        criteria = FpidCriteria(fpid);
     else if (perid != 0)
-        criteria = QString::asprintf("PERID = %d", perid);
+        criteria = PeridCriteria(perid);
     QSqlQuery query;
     if (!m_open || criteria.isEmpty() || !Prepare(query, QString::fromLatin1(kDeleteEvents) + criteria))
         return kRecordFailed;
@@ -68,17 +69,9 @@ int CFingerprintDatabase::EnumerateEvents(const EventRowSink& sink)
     QSqlQuery query;
     if (!m_open || !Prepare(query, QString::fromLatin1(kSelectEvents)) || !query.exec())
         return kRecordFailed;
-    while (query.next()) {
-        EventRow row;
-        row.PERID = ReadNumber(query.value(0));
-        row.DATE = ReadEventTime(query.value(1));
-        row.NAME = ReadText(query.value(2));
-        row.SURNAME = ReadText(query.value(3));
-        row.SIMILARITY = ReadNumber(query.value(4));
-        row.FPID = ReadNumber(query.value(5));
-        row.FPDESC = ReadText(query.value(6));
-        if (sink(row) < 0)
-            return kRecordFailed;
-    }
-    return query.lastError().isValid() ? kRecordFailed : 0;
+    return ForEachRow(query, [&](const QSqlQuery& row) {
+        return sink(EventRow{ReadNumber(row.value(0)), ReadEventTime(row.value(1)), ReadText(row.value(2)),
+                             ReadText(row.value(3)), ReadNumber(row.value(4)), ReadNumber(row.value(5)),
+                             ReadText(row.value(6))});
+    });
 }

@@ -3,8 +3,8 @@
 
 #include "db/FingerprintDatabase.h"
 
-#include "db/IdentifierCriteria.h"
 #include "db/DatabaseTransaction.h"
+#include "db/IdentifierCriteria.h"
 #include "db/StoredText.h"
 #include "match/FingerSample.h"
 
@@ -23,8 +23,6 @@ constexpr const char* kDeleteFingerprint = "delete from Fingerprints where ";
 constexpr const char* kUpdateFingerprintDesc = "update Fingerprints set FPDESC = ?";
 constexpr const char* kUpdateFingerprintOwner = ", PERID = ?";
 constexpr const char* kUpdateFingerprintCodes = ", HAND = ?, FINGER = ? where ";
-
-QString FingerprintCriteria(std::int32_t fpid) { return QString::asprintf("FPID = %d", fpid); }
 
 
 } // namespace
@@ -57,7 +55,7 @@ int CFingerprintDatabase::AddFingerprint(FingerprintRecord& fingerprint, const C
 
 int CFingerprintDatabase::UpdateFingerprint(const FingerprintRecord& fingerprint, const CFingerSample* sample)
 {
-    const QString criteria = FingerprintCriteria(fingerprint.FPID);
+    const QString criteria = FpidCriteria(fingerprint.FPID);
     if (!m_open || !RowExists(QString::fromLatin1(kSelectFingerprint) + criteria))
         return kRecordFailed;
     const bool newOwner = fingerprint.PERID != 0;
@@ -111,7 +109,7 @@ int CFingerprintDatabase::DeleteFingerprints(const FingerprintRecord& criteria)
         CDatabaseTransaction transaction(Connection());
         QSqlQuery remove;
         if (!transaction.Begun() || DeleteTemplates(fpid) < 0 ||
-            !Prepare(remove, QString::fromLatin1(kDeleteFingerprint) + FingerprintCriteria(fpid)) ||
+            !Prepare(remove, QString::fromLatin1(kDeleteFingerprint) + FpidCriteria(fpid)) ||
             !remove.exec() || !transaction.Commit())
             return kRecordFailed;
     }

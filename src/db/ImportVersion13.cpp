@@ -5,10 +5,10 @@
 
 #include "app/LangText.h"
 #include "db/DatabaseTransaction.h"
+#include "db/RowListing.h"
 #include "db/StoredText.h"
 #include "match/FingerSample.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -64,9 +64,10 @@ int CFingerprintDatabase::ImportVersion13(bool automatic)
         std::vector<std::int32_t> fpids;
         if (!Prepare(source, QString::fromLatin1(kSourceList)) || !source.exec())
             return kRecordFailed;
-        while (source.next())
-            fpids.push_back(ReadNumber(source.value(0)));
-        if (source.lastError().isValid())
+        if (ForEachRow(source, [&](const QSqlQuery& row) {
+                fpids.push_back(ReadNumber(row.value(0)));
+                return 0;
+            }) < 0)
             return kRecordFailed;
         source.finish();
 

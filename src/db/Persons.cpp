@@ -5,6 +5,8 @@
 
 #include "app/LangText.h"
 #include "db/DatabaseSchema.h"
+#include "db/IdentifierCriteria.h"
+#include "db/RowListing.h"
 #include "db/StoredText.h"
 
 #include <QSqlError>
@@ -22,8 +24,6 @@ constexpr const char* kSelectUnknownPerson = "select PERID from Persons where NA
 constexpr const char* kSelectPersons = "select PERID, NAME, SURNAME, PERDESC from Persons order by PERID";
 constexpr const char* kSelectHands = "select HAND, DESRIPTION from HANDS order by HAND";
 constexpr const char* kSelectFingers = "select FINGER, DESCRIPTION from FINGERS order by FINGER";
-
-QString PersonCriteria(std::int32_t perid) { return QString::asprintf("PERID = %d", perid); }
 
 void BindPersonTexts(QSqlQuery& query, const PersonRecord& person)
 {
@@ -57,7 +57,7 @@ int CFingerprintDatabase::AddPerson(PersonRecord& person)
 
 int CFingerprintDatabase::UpdatePerson(const PersonRecord& person)
 {
-    const QString criteria = PersonCriteria(person.PERID);
+    const QString criteria = PeridCriteria(person.PERID);
     if (!m_open || !RowExists(QString::fromLatin1(kSelectPerson) + criteria))
         return kRecordFailed;
     QSqlQuery query;
@@ -72,7 +72,7 @@ int CFingerprintDatabase::UpdatePerson(const PersonRecord& person)
 
 int CFingerprintDatabase::DeletePerson(const PersonRecord& person)
 {
-    const QString criteria = PersonCriteria(person.PERID);
+    const QString criteria = PeridCriteria(person.PERID);
     if (!m_open || !RowExists(QString::fromLatin1(kSelectPerson) + criteria))
         return kRecordFailed;
     FingerprintRecord fingerprints;
@@ -116,17 +116,10 @@ int CFingerprintDatabase::EnumeratePersons(const PersonSink& sink)
     QSqlQuery query;
     if (!Prepare(query, QString::fromLatin1(kSelectPersons)) || !query.exec())
         return kRecordFailed;
-    while (query.next()) {
-        PersonRecord person;
-        person.PERID = ReadNumber(query.value(0));
-        person.NAME = ReadText(query.value(1));
-        person.SURNAME = ReadText(query.value(2));
-        person.PERDESC = ReadText(query.value(3));
-        if (sink(person) < 0)
-            return kRecordFailed;
-    }
-    // A connection lost halfway ends the rows early with an error, not with a short success.
-    return query.lastError().isValid() ? kRecordFailed : 0;
+    return ForEachRow(query, [&](const QSqlQuery& row) {
+        return sink(PersonRecord{ReadNumber(row.value(0)), ReadText(row.value(1)), ReadText(row.value(2)),
+                                 ReadText(row.value(3))});
+    });
 }
 
 int CFingerprintDatabase::EnumerateHands(const CodeSink& sink)
@@ -144,9 +137,5 @@ int CFingerprintDatabase::EnumerateCodes(const char* statement, const CodeSink& 
     QSqlQuery query;
     if (!Prepare(query, QString::fromLatin1(statement)) || !query.exec())
         return kRecordFailed;
-    while (query.next()) {
-        if (sink(ReadNumber(query.value(0)), ReadText(query.value(1))) < 0)
-            return kRecordFailed;
-    }
-    return query.lastError().isValid() ? kRecordFailed : 0;
+    return ForEachRow(query, [&](const QSqlQuery& row) { return sink(ReadNumber(row.value(0)), ReadText(row.value(1))); });
 }

@@ -7,6 +7,7 @@
 #include "app/LangText.h"
 #include "db/SearchBatch.h"
 #include "db/StoredText.h"
+#include "db/TemplateColumns.h"
 #include "match/FingerSample.h"
 #include "match/Thresholds.h"
 
@@ -42,27 +43,14 @@ QString CandidatesQuery(std::int32_t hand, std::int32_t finger, std::int32_t pro
     return sql + QString::asprintf(kCandidateOrder, probeG);
 }
 
-Blob ToBlob(const QByteArray& bytes)
-{
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    return Blob(data, data + bytes.size());
-}
-
 SearchCandidate ReadCandidate(const QSqlQuery& query)
 {
     SearchCandidate candidate;
     candidate.FPID = ReadNumber(query.value(kFpidColumn));
     candidate.PERID = ReadNumber(query.value(kPeridColumn));
     candidate.FPDESC = ReadText(query.value(kFpdescColumn));
-    const QVariant minutiae = query.value(kMinutiaColumn);
-    const QVariant singular = query.value(kSingularColumn);
-    const QVariant g = query.value(kGColumn);
-    candidate.hasTemplate = !minutiae.isNull() && !singular.isNull();
-    if (candidate.hasTemplate) {
-        candidate.stored.minutiae = ToBlob(minutiae.toByteArray());
-        candidate.stored.singular = ToBlob(singular.toByteArray());
-        candidate.stored.g = g.isNull() ? std::nullopt : std::optional<std::int32_t>(g.toInt());
-    }
+    candidate.hasTemplate = ReadStoredTemplate(query.value(kMinutiaColumn), query.value(kSingularColumn),
+                                               query.value(kGColumn), candidate.stored);
     return candidate;
 }
 

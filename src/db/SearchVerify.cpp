@@ -4,6 +4,7 @@
 #include "db/FingerprintDatabase.h"
 
 #include "db/IdentifierCriteria.h"
+#include "db/RowListing.h"
 #include "db/SearchWorker.h"
 #include "db/StoredText.h"
 #include "match/FingerSample.h"
@@ -44,14 +45,15 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
     if (!Prepare(query, sql + QString::fromLatin1(kFingerprintOrder)) || !query.exec())
         return kRecordFailed;
     std::vector<SearchCandidate> candidates;
-    while (query.next()) {
+    const int read = ForEachRow(query, [&](const QSqlQuery& row) {
         SearchCandidate candidate;
-        candidate.FPID = ReadNumber(query.value(0));
-        candidate.PERID = ReadNumber(query.value(1));
-        candidate.FPDESC = ReadText(query.value(2));
+        candidate.FPID = ReadNumber(row.value(0));
+        candidate.PERID = ReadNumber(row.value(1));
+        candidate.FPDESC = ReadText(row.value(2));
         candidates.push_back(std::move(candidate));
-    }
-    if (query.lastError().isValid() || candidates.empty())
+        return 0;
+    });
+    if (read < 0 || candidates.empty())
         return kRecordFailed;
     query.finish();
 
@@ -112,16 +114,8 @@ int CFingerprintDatabase::ListPersonFingerprints(std::int32_t perid, const Perso
     QSqlQuery query;
     if (!Prepare(query, QString::asprintf(kPersonFingerprints, perid)) || !query.exec())
         return kRecordFailed;
-    while (query.next()) {
-        PersonFingerprintRow row;
-        row.FPID = ReadNumber(query.value(1));
-        row.HAND = ReadNumber(query.value(2));
-        row.FINGER = ReadNumber(query.value(3));
-        row.HDESC = ReadText(query.value(4));
-        row.FDESC = ReadText(query.value(5));
-        row.FPDESC = ReadText(query.value(6));
-        if (sink(row) < 0)
-            return kRecordFailed;
-    }
-    return query.lastError().isValid() ? kRecordFailed : 0;
+    return ForEachRow(query, [&](const QSqlQuery& row) {
+        return sink(PersonFingerprintRow{ReadNumber(row.value(1)), ReadNumber(row.value(2)), ReadNumber(row.value(3)),
+                                         ReadText(row.value(4)), ReadText(row.value(5)), ReadText(row.value(6))});
+    });
 }

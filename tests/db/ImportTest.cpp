@@ -1,13 +1,12 @@
 #include "BlobBytes.h"
 #include "RecordTestFixture.h"
+#include "db/TemplateColumns.h"
 
 #include <QByteArray>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
-
-QByteArray Bytes(const Blob& blob) { return QByteArray(reinterpret_cast<const char*>(blob.data()), blob.size()); }
 
 // A database as version 1.3 left it: fingerprints whose templates are old blobs in datafp and
 // an empty datafp4.
@@ -24,8 +23,8 @@ protected:
         for (int& fpid : fpids)
             fpid = AddFingerprintOf(perid, sample);
         Exec("delete from datafp4");
-        PutOld(fpids[0], Bytes(LegacyBlob({1, 2, 3}, {4, 5, 6}, {0, 64, 255}, true)));
-        PutOld(fpids[1], Bytes(LegacyBlob({100, 200}, {50, 60}, {359, 90}, false)));
+        PutOld(fpids[0], BlobValue(LegacyBlob({1, 2, 3}, {4, 5, 6}, {0, 64, 255}, true)));
+        PutOld(fpids[1], BlobValue(LegacyBlob({100, 200}, {50, 60}, {359, 90}, false)));
         // fpids[2] has no old template; fpids[3] a null one.
         PutOld(fpids[3], QVariant(QMetaType(QMetaType::QByteArray)));
         db.SetProgress([this](const QString& text) { progress << text; });
@@ -81,7 +80,7 @@ TEST_P(ImportTest, OpeningConvertsTheOldTemplatesOnceWithProgress)
 
     // The next opening finds datafp4 filled: a changed old blob is not converted again.
     Exec(QStringLiteral("delete from datafp where fpid = %1").arg(fpids[0]));
-    PutOld(fpids[0], Bytes(LegacyBlob({9}, {9}, {9}, false)));
+    PutOld(fpids[0], BlobValue(LegacyBlob({9}, {9}, {9}, false)));
     progress.clear();
     ASSERT_EQ(db.OpenDatabase(m_database->ConnectionString()), kDatabaseOpen);
     EXPECT_TRUE(ImportProgress().isEmpty());

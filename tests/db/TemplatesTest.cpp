@@ -1,4 +1,5 @@
 #include "RecordTestFixture.h"
+#include "db/TemplateColumns.h"
 
 #include <QByteArray>
 #include <QSqlQuery>
@@ -21,8 +22,6 @@ protected:
     }
 };
 LORVANE_RECORD_TEST_ENGINES(TemplatesTest);
-
-QByteArray Bytes(const Blob& blob) { return QByteArray(reinterpret_cast<const char*>(blob.data()), blob.size()); }
 
 TEST_P(TemplatesTest, StoredSampleLoadsBackWithEveryFeature)
 {
@@ -58,11 +57,11 @@ TEST_P(TemplatesTest, MissingOrDamagedTemplateFailsTheLoadAndLeavesTheSampleInva
     const Blob singular = WriteSingularBlob(good.Singular());
     Blob absurd = minutiae;
     absurd[1] = 0x7f; // a count far beyond the arrays
-    PutTemplate(2, QVariant(QMetaType(QMetaType::QByteArray)), Bytes(singular), 5);
-    PutTemplate(3, Bytes(minutiae), QVariant(QMetaType(QMetaType::QByteArray)), 5);
-    PutTemplate(4, Bytes(minutiae).left(12), Bytes(singular), 5);
-    PutTemplate(5, Bytes(absurd), Bytes(singular), 5);
-    PutTemplate(6, Bytes(minutiae), Bytes(singular), QVariant(QMetaType(QMetaType::Int))); // null g reads 0
+    PutTemplate(2, QVariant(QMetaType(QMetaType::QByteArray)), BlobValue(singular), 5);
+    PutTemplate(3, BlobValue(minutiae), QVariant(QMetaType(QMetaType::QByteArray)), 5);
+    PutTemplate(4, BlobValue(minutiae).left(12), BlobValue(singular), 5);
+    PutTemplate(5, BlobValue(absurd), BlobValue(singular), 5);
+    PutTemplate(6, BlobValue(minutiae), BlobValue(singular), QVariant(QMetaType(QMetaType::Int))); // null g reads 0
 
     for (const int fpid : {1, 2, 3, 4, 5}) {
         CFingerSample sample;
@@ -101,7 +100,7 @@ TEST_P(TemplatesTest, LegacyTemplateIsReadFromTheVersion13Table)
     ASSERT_TRUE(insert.exec("insert into datafp (fpid, hand, finger) values (13, 1, 1)"));
     Blob read;
     ASSERT_TRUE(db.ReadLegacyTemplate(12, read));
-    EXPECT_EQ(Bytes(read), blob);
+    EXPECT_EQ(BlobValue(read), blob);
     EXPECT_FALSE(db.ReadLegacyTemplate(13, read)); // null blob
     EXPECT_FALSE(db.ReadLegacyTemplate(14, read)); // no row
 }
