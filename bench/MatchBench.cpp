@@ -110,17 +110,23 @@ void RunBatches(benchmark::State& state, Pairs pairs, std::int32_t threshold, Ma
         benchmark::Counter(static_cast<double>(accepted) / static_cast<double>(std::max<std::int64_t>(comparisons, 1)));
 }
 
+MatchRequest Request(const Template& probe, MinutiaSet& candidate, std::int32_t mode, std::int32_t threshold)
+{
+    MatchRequest request;
+    request.probe = &probe.features.minutiae;
+    request.candidate = &candidate;
+    request.threshold = threshold;
+    request.mode = mode;
+    return request;
+}
+
 void BM_Match(benchmark::State& state, Pairs pairs, std::int32_t threshold)
 {
     const std::unique_ptr<MatchContext, ContextDeleter> context(CreateMatchContext());
     RunBatches(state, pairs, threshold,
                [&](const Template& probe, MinutiaSet& candidate, const SingularSet* singular, std::int32_t mode,
                    std::int32_t limit) {
-                   MatchRequest request;
-                   request.probe = &probe.features.minutiae;
-                   request.candidate = &candidate;
-                   request.threshold = limit;
-                   request.mode = mode;
+                   MatchRequest request = Request(probe, candidate, mode, limit);
                    request.context = context.get();
                    return MatchFeatures(request, &probe.features.singular, singular);
                });
@@ -133,11 +139,7 @@ void BM_MatchReference(benchmark::State& state, Pairs pairs, std::int32_t thresh
     RunBatches(state, pairs, threshold,
                [&](const Template& probe, MinutiaSet& candidate, const SingularSet* singular, std::int32_t mode,
                    std::int32_t limit) {
-                   MatchRequest request;
-                   request.probe = &probe.features.minutiae;
-                   request.candidate = &candidate;
-                   request.threshold = limit;
-                   request.mode = mode;
+                   MatchRequest request = Request(probe, candidate, mode, limit);
                    return reference.Match(request, &probe.features.singular, singular);
                });
 }
