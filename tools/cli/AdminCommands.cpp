@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "DatabaseSession.h"
 #include "SecretInput.h"
+#include "TextOutput.h"
 
 #include "app/LangText.h"
 #include "app/PasswordRecord.h"
@@ -24,19 +25,37 @@ constexpr const char* kEventTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 int RunEventsCommand(const CommandArgs& args)
 {
-    if (!args.empty()) {
-        std::fputs("usage: lorvane-cli events\n", stderr);
+    CArguments arguments({}, {"--json"});
+    if (!arguments.Parse(args) || !arguments.Positional().empty()) {
+        std::fputs("usage: lorvane-cli events [--json]\n", stderr);
         return 2;
     }
     CCliDatabase cli;
     if (!cli.Open())
         return 2;
-    const int result = cli.Database().EnumerateEvents([](const EventRow& row) {
-        std::printf("%s\t%d\t%s\t%s\t%d\t%d\t%s\n", row.DATE.toString(kEventTimeFormat).toLocal8Bit().constData(),
-                    row.PERID, row.NAME.toLocal8Bit().constData(), row.SURNAME.toLocal8Bit().constData(),
-                    row.SIMILARITY, row.FPID, row.FPDESC.toLocal8Bit().constData());
-        return 0;
-    });
+    const QString timeFormat = QString::fromLatin1(kEventTimeFormat);
+    int result = 0;
+    if (arguments.Has("--json")) {
+        CJsonArrayWriter json(stdout);
+        result = cli.Database().EnumerateEvents([&](const EventRow& row) {
+            json.Add({{"date", row.DATE.toString(timeFormat)},
+                      {"perid", row.PERID},
+                      {"name", row.NAME},
+                      {"surname", row.SURNAME},
+                      {"similarity", row.SIMILARITY},
+                      {"fpid", row.FPID},
+                      {"description", row.FPDESC}});
+            return 0;
+        });
+    } else {
+        result = cli.Database().EnumerateEvents([&](const EventRow& row) {
+            const QLatin1Char tab('\t');
+            PrintText(row.DATE.toString(timeFormat) + tab + QString::number(row.PERID) + tab + EscapeField(row.NAME) +
+                      tab + EscapeField(row.SURNAME) + tab + QString::number(row.SIMILARITY) + tab +
+                      QString::number(row.FPID) + tab + EscapeField(row.FPDESC) + QLatin1Char('\n'));
+            return 0;
+        });
+    }
     return result < 0 ? Fail(QStringLiteral("cannot read the events")) : 0;
 }
 

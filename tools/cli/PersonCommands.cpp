@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "DatabaseSession.h"
+#include "TextOutput.h"
 
 #include "app/LangText.h"
 
@@ -41,18 +42,32 @@ int AddPerson(const CommandArgs& args)
 
 int ListPersons(const CommandArgs& args)
 {
-    if (!args.empty()) {
-        std::fputs("usage: lorvane-cli person list\n", stderr);
+    CArguments arguments({}, {"--json"});
+    if (!arguments.Parse(args) || !arguments.Positional().empty()) {
+        std::fputs("usage: lorvane-cli person list [--json]\n", stderr);
         return 2;
     }
     CCliDatabase cli;
     if (!cli.Open())
         return 2;
-    const int result = cli.Database().EnumeratePersons([](const PersonRecord& person) {
-        std::printf("%d\t%s\t%s\t%s\n", person.PERID, person.NAME.toLocal8Bit().constData(),
-                    person.SURNAME.toLocal8Bit().constData(), person.PERDESC.toLocal8Bit().constData());
-        return 0;
-    });
+    int result = 0;
+    if (arguments.Has("--json")) {
+        CJsonArrayWriter json(stdout);
+        result = cli.Database().EnumeratePersons([&json](const PersonRecord& person) {
+            json.Add({{"perid", person.PERID},
+                      {"name", person.NAME},
+                      {"surname", person.SURNAME},
+                      {"description", person.PERDESC}});
+            return 0;
+        });
+    } else {
+        result = cli.Database().EnumeratePersons([](const PersonRecord& person) {
+            PrintText(QString::number(person.PERID) + QLatin1Char('\t') + EscapeField(person.NAME) +
+                      QLatin1Char('\t') + EscapeField(person.SURNAME) + QLatin1Char('\t') +
+                      EscapeField(person.PERDESC) + QLatin1Char('\n'));
+            return 0;
+        });
+    }
     return result < 0 ? Fail(QStringLiteral("cannot read the persons")) : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "DatabaseSession.h"
 #include "SampleFiles.h"
+#include "TextOutput.h"
 
 #include "app/LangText.h"
 #include "db/IdentificationReport.h"
@@ -26,8 +27,6 @@ constexpr int kNoFingerprintsText = 5257;      // "Verification error or person 
 constexpr int kFound = 0;
 constexpr int kNotFound = 1;
 constexpr int kError = 2;
-
-void Print(const QString& text) { std::fputs(text.toLocal8Bit().constData(), stdout); }
 
 int WriteEvent(CFingerprintDatabase& database, std::int32_t perid, std::int32_t similarity, std::int32_t fpid)
 {
@@ -65,17 +64,18 @@ int RunIdentifyCommand(const CommandArgs& args)
     if (database.Identify(probe, list, hand, finger) < 0)
         return Fail(LangText(kSearchFailedText), kError);
     if (list.count == 0) {
-        Print(LangText(kUnregisteredText) + QLatin1Char('\n'));
+        PrintText(LangText(kUnregisteredText) + QLatin1Char('\n'));
         return kNotFound;
     }
-    Print(IdentificationReport(list, CurrentSampleSettings().matchingThreshold));
+    const MatchList shown = EscapedMatchList(list);
+    PrintText(IdentificationReport(shown, CurrentSampleSettings().matchingThreshold));
     const auto best = static_cast<std::size_t>(list.best);
     if (WriteEvent(database, static_cast<std::int32_t>(list.PERID[best]), static_cast<std::int32_t>(list.similarity[best]),
                    static_cast<std::int32_t>(list.FPID[best])) != 0)
         return kError;
-    Print(PersonFoundText(list) + QLatin1Char('\n'));
+    PrintText(PersonFoundText(shown) + QLatin1Char('\n'));
     if (list.count > 1)
-        Print(LangText(kDuplicatesText) + QLatin1Char('\n'));
+        PrintText(LangText(kDuplicatesText) + QLatin1Char('\n'));
     return kFound;
 }
 
