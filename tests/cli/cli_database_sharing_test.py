@@ -79,11 +79,12 @@ def sharing(engine, folder):
     check(f"{engine}: init ({r.returncode}: {r.stderr.strip()})", r.returncode == 0)
 
     # Programs opening a new, empty database at the same moment seed the code rows once.
-    for round_ in range(4):
+    # (The window is short: on SQLite a few rounds of eight programs show it.)
+    for round_ in range(8):
         folder.empty_database()
-        openers = [folder.start("person", "list") for _ in range(6)]
+        openers = [folder.start("person", "list") for _ in range(8)]
         codes = [p.wait(timeout=600) for p in openers]
-        check(f"{engine}: concurrent opens succeed {codes}", codes == [0] * 6)
+        check(f"{engine}: concurrent opens succeed {codes}", codes == [0] * 8)
         hands, fingers = folder.query("select count(*) from HANDS"), folder.query("select count(*) from FINGERS")
         check(f"{engine}: round {round_}: 3 hands and 6 fingers, not {hands} and {fingers}",
               (hands, fingers) == ("3", "6"))
