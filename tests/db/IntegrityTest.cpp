@@ -7,6 +7,7 @@
 #include "db/ConnectionString.h"
 #include "db/DatabaseSchema.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <barrier>
