@@ -9,7 +9,6 @@
 #include "db/DatabaseTransaction.h"
 
 #include <QFileInfo>
-
 #include <QSqlQuery>
 #include <QVariant>
 
