@@ -373,8 +373,56 @@ void BM_Identify(benchmark::State& state, SqlEngine engine, bool fullSearch)
     state.counters["rss_peak_MB"] = peak;
 }
 
+// A gallery of 1,000 whose first template holds a minutia blob of 30 MB (an edited or damaged
+// row): the search skips it without reading it, so time and peak memory stay those of the
+// plain gallery.
+constexpr std::int64_t kOverlongGallery = 1000;
+constexpr qsizetype kOverlongBlobBytes = 30 * 1024 * 1024;
+
+void BM_IdentifyPastOverlongBlob(benchmark::State& state, SqlEngine engine)
+{
+    if (!HaveTemplates(state))
+        return;
+    OpenDatabase target(engine);
+    if (!target.Open() || !FillGallery(target, kOverlongGallery)) {
+        state.SkipWithError("the gallery cannot be made");
+        return;
+    }
+    QSqlQuery update(target.db.Connection());
+    update.prepare(QStringLiteral("update datafp4 set fpdata = ? where fpid = 1"));
+    update.addBindValue(QByteArray(kOverlongBlobBytes, '\x01'));
+    if (!update.exec()) {
+        state.SkipWithError("the long blob cannot be written");
+        return;
+    }
+    update.finish();
+    SearchSettings settings;
+    settings.fullSearch = true;
+    target.db.SetSearchSettings(settings);
+    CFingerSample probe;
+    probe.CopyFrom(*Probe());
+    const double before = ResidentMegabytes("VmRSS");
+    ResetPeakResident();
+    std::int32_t matches = 0;
+    for (auto _ : state) {
+        MatchList list;
+        if (target.db.Identify(probe, list, 0, 0) != 0) {
+            state.SkipWithError("Identify failed");
+            return;
+        }
+        matches = list.count;
+    }
+    state.counters["matches"] = matches;
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_peak_MB"] = ResidentMegabytes("VmHWM");
+}
+
 void Register(SqlEngine engine, bool large)
 {
+    benchmark::RegisterBenchmark(("Identify/" + std::string(EngineName(engine)) + "/past_30MB_blob").c_str(),
+                                 BM_IdentifyPastOverlongBlob, engine)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     const std::string engineName = EngineName(engine);
     benchmark::RegisterBenchmark(("Enrol/" + engineName).c_str(), BM_Enrol, engine)
         ->Unit(benchmark::kMillisecond);

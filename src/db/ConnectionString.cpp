@@ -2,7 +2,29 @@
 
 #include <QStringList>
 
-std::optional<ConnectionParameters> ParseConnectionString(const QString& text)
+namespace {
+
+// SQLite's names for a database held in memory; the name is taken as a file path otherwise.
+bool NamesMemoryDatabase(const QString& database)
+{
+    if (database == QLatin1String(":memory:"))
+        return true;
+    if (!database.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return false;
+    return database.contains(QLatin1String(":memory:"), Qt::CaseInsensitive) ||
+           database.contains(QLatin1String("mode=memory"), Qt::CaseInsensitive);
+}
+
+std::optional<ConnectionParameters> Refused(QString* problem, const QString& reason)
+{
+    if (problem != nullptr)
+        *problem = reason;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ConnectionParameters> ParseConnectionString(const QString& text, QString* problem)
 {
     ConnectionParameters parameters;
     QString driver;
@@ -30,20 +52,25 @@ std::optional<ConnectionParameters> ParseConnectionString(const QString& text)
 
     if (driver == QLatin1String("QSQLITE")) {
         parameters.engine = SqlEngine::Sqlite;
-        // An empty name would give Qt's private in-memory database, not a failure.
+        // An empty name would give SQLite's private in-memory database, not a failure.
         if (parameters.database.isEmpty())
-            return std::nullopt;
+            return Refused(problem, QStringLiteral("the connection string names no database file"));
+        if (NamesMemoryDatabase(parameters.database))
+            return Refused(problem, QStringLiteral("an in-memory database keeps nothing: the connection "
+                                                   "string must name a database file"));
     } else if (driver == QLatin1String("QPSQL")) {
         parameters.engine = SqlEngine::Postgres;
     } else {
-        return std::nullopt;
+        return Refused(problem, QStringLiteral("the connection string names no driver this system can use "
+                                               "(QSQLITE or QPSQL)"));
     }
 
     if (portGiven) {
         bool ok = false;
         parameters.port = port.toInt(&ok);
         if (!ok || parameters.port < 1 || parameters.port > 65535)
-            return std::nullopt;
+            return Refused(problem, QStringLiteral("the port of the connection string is not a number "
+                                                   "from 1 to 65535"));
     }
     return parameters;
 }

@@ -21,8 +21,10 @@ struct ConnectionParameters {
     QString user;     // PostgreSQL: empty for libpq's default
 };
 
-// Empty when the driver is missing or unknown, when a SQLite string names no file, or when the
-// port is not a number from 1 to 65535.
-std::optional<ConnectionParameters> ParseConnectionString(const QString& text);
+// Empty when the driver is missing or unknown, when a SQLite string names no file (no name, or
+// an in-memory database: ":memory:" or a file: URI with mode=memory, which would keep nothing
+// past the command), or when the port is not a number from 1 to 65535. `problem`, when given,
+// receives a one-line reason for the operator.
+std::optional<ConnectionParameters> ParseConnectionString(const QString& text, QString* problem = nullptr);
 
 QString SqliteConnectionString(const QString& path);

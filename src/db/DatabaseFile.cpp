@@ -19,8 +19,20 @@ bool CreateDatabaseFile(const QString& path)
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
-QString SqliteOpenUri(const QString& path)
+bool DatabaseFileWritable(const QString& path)
 {
-    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-           QStringLiteral("?mode=rw");
+    const QFileInfo info(path);
+    return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+}
+
+QString SqliteOpenUri(const QString& path, bool readOnly)
+{
+    const QFileInfo info(path);
+    QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    if (!readOnly)
+        return uri + QStringLiteral("?mode=rw");
+    uri += QStringLiteral("?mode=ro");
+    if (!QFileInfo(info.absolutePath()).isWritable() && !QFileInfo::exists(path + QStringLiteral("-wal")))
+        uri += QStringLiteral("&immutable=1");
+    return uri;
 }

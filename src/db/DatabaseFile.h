@@ -12,6 +12,12 @@ inline constexpr const char* kDatabaseFileName = "DataBase/dbf.sqlite";
 // existing database is never touched). False when the file is not there afterwards.
 bool CreateDatabaseFile(const QString& path);
 
-// The name by which SQLite opens an existing file for reading and writing and fails on a
-// missing one (a file: URI with mode=rw, the path percent-encoded).
-QString SqliteOpenUri(const QString& path);
+// Whether the file and its folder can be written (SQLite writes its journal files beside the
+// database); a database that cannot is opened read-only.
+bool DatabaseFileWritable(const QString& path);
+
+// The name by which SQLite opens an existing file and fails on a missing one (a file: URI, the
+// path percent-encoded): for reading and writing (mode=rw), or read-only (mode=ro). A read-only
+// file in a folder where SQLite cannot make the files of its write-ahead log is opened as
+// unchanging (immutable=1), since nobody can be writing it there, unless a log is left over.
+QString SqliteOpenUri(const QString& path, bool readOnly = false);

@@ -48,3 +48,31 @@ const std::array<WorkingSet, 7> kWorkingSets = {{
     {"datafp4", "fpid, fpdata, fpclass, g"},
     {"datafp4", "fpid, fpdata, fpclass, g"},
 }};
+
+const std::array<ForeignKey, 2> kForeignKeys = {{
+    {"Fingerprints_PERID_fkey", "Fingerprints", "PERID", "Persons", "PERID"},
+    {"datafp4_fpid_fkey", "datafp4", "fpid", "Fingerprints", "FPID"},
+}};
+
+QString WithForeignKeys(const QString& statement, SqlEngine engine)
+{
+    if (engine != SqlEngine::Sqlite)
+        return statement;
+    QString sql = statement;
+    for (const ForeignKey& key : kForeignKeys) {
+        const QString head = QStringLiteral("CREATE TABLE %1 (").arg(QString::fromLatin1(key.table));
+        if (!sql.startsWith(head, Qt::CaseInsensitive) || !sql.endsWith(QLatin1Char(')')))
+            continue;
+        sql.insert(sql.size() - 1, QStringLiteral(", FOREIGN KEY (%1) REFERENCES %2 (%3)")
+                                       .arg(QString::fromLatin1(key.column), QString::fromLatin1(key.parent),
+                                            QString::fromLatin1(key.parentColumn)));
+    }
+    return sql;
+}
+
+QString ServerForeignKeyStatement(const ForeignKey& key)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%5) NOT VALID")
+        .arg(QString::fromLatin1(key.table), QString::fromLatin1(key.name), QString::fromLatin1(key.column),
+             QString::fromLatin1(key.parent), QString::fromLatin1(key.parentColumn));
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "db/SqlDialect.h"
+
+#include <QString>
+
 #include <array>
 
 // The tables, indexes and code rows of the fingerprint database, as the system writes them.
@@ -7,6 +11,32 @@
 
 // Run in this order on every open; on a database that has them each one fails, harmlessly.
 extern const std::array<const char*, 17> kSchemaStatements;
+
+// The keys that keep rows from naming what does not exist: a fingerprint's person, a
+// template's fingerprint. No key cascades: the operations delete templates before their
+// fingerprints and fingerprints before their person.
+struct ForeignKey {
+    const char* name;
+    const char* table;
+    const char* column;
+    const char* parent;
+    const char* parentColumn;
+};
+extern const std::array<ForeignKey, 2> kForeignKeys;
+// SQLite declares a key with its table (it cannot add one later): the CREATE TABLE text of a
+// table with keys gets them as table constraints. Other texts, and every text for PostgreSQL,
+// pass unchanged.
+QString WithForeignKeys(const QString& statement, SqlEngine engine);
+// PostgreSQL adds a key to an existing table, once: the key's name is looked up first.
+QString ServerForeignKeyStatement(const ForeignKey& key);
+inline constexpr const char* kServerForeignKeyQuery = "select conname from pg_constraint where conname = '%1'";
+
+// Whether the code tables have rows, asked again under the lock before they are seeded;
+// PostgreSQL's lock lets others read but not write the two tables (SQLite's write lock comes
+// with the transaction).
+inline constexpr const char* kAnyHand = "select HAND from HANDS limit 1";
+inline constexpr const char* kAnyFinger = "select FINGER from FINGERS limit 1";
+inline constexpr const char* kLockCodeTables = "LOCK TABLE HANDS, FINGERS IN EXCLUSIVE MODE";
 
 // The tables read by the schema check, in its order, each as "select * from <table>".
 extern const std::array<const char*, 7> kCheckedTables;

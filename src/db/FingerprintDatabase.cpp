@@ -6,7 +6,9 @@
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/DatabaseSchema.h"
+#include "db/DatabaseTransaction.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -108,6 +110,7 @@ QSqlDatabase CFingerprintDatabase::Connection() const
 bool CFingerprintDatabase::Connect(const QString& connectionString)
 {
     Disconnect();
+    m_readOnly = false;
     const auto parameters = ParseConnectionString(connectionString);
     if (!parameters)
         return false;
@@ -119,7 +122,9 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
     if (m_engine == SqlEngine::Sqlite) {
-        db.setDatabaseName(SqliteOpenUri(parameters->database));
+        // A file that cannot be written is still read: persons are listed and searched.
+        m_readOnly = QFileInfo::exists(parameters->database) && !DatabaseFileWritable(parameters->database);
+        db.setDatabaseName(SqliteOpenUri(parameters->database, m_readOnly));
         db.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     } else {
@@ -132,9 +137,12 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
     if (!db.open())
         return false;
     if (m_engine == SqlEngine::Sqlite) {
+        // SQLite checks the foreign keys of the schema only on connections that ask for it.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         // So that the desktop program and the command line can use one file at once. A file
         // that is not a database refuses this, and the schema check then reports it.
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (!m_readOnly)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
     return true;
 }
@@ -158,8 +166,13 @@ bool CFingerprintDatabase::Execute(const QString& text)
 
 bool CFingerprintDatabase::CheckSchema()
 {
-    for (const char* statement : kSchemaStatements)
-        Execute(QString::fromLatin1(statement)); // fails where the table or index exists
+    // A read-only database is used as it is: what it lacks cannot be added.
+    if (!m_readOnly) {
+        for (const char* statement : kSchemaStatements)
+            Execute(WithForeignKeys(QString::fromLatin1(statement), m_engine)); // fails where it exists
+        if (m_engine == SqlEngine::Postgres)
+            AddServerForeignKeys();
+    }
 
     bool handsEmpty = false;
     bool fingersEmpty = false;
@@ -177,6 +190,8 @@ bool CFingerprintDatabase::CheckSchema()
         else if (QLatin1String(table) == QLatin1String("FINGERS"))
             fingersEmpty = empty;
     }
+    if (m_readOnly)
+        return true;
     SeedCodes(handsEmpty, fingersEmpty);
 
     Progress(kImportCheckText);
@@ -184,8 +199,30 @@ bool CFingerprintDatabase::CheckSchema()
     return true;
 }
 
+void CFingerprintDatabase::AddServerForeignKeys()
+{
+    // Added to the tables after they exist (the texts create Fingerprints before Persons), also
+    // to a database made before the keys. NOT VALID: rows already there are not checked, so an
+    // old orphan does not keep the key away from the rows written from now on.
+    for (const ForeignKey& key : kForeignKeys) {
+        if (!RowExists(QString::fromLatin1(kServerForeignKeyQuery).arg(QString::fromLatin1(key.name).toLower())))
+            Execute(ServerForeignKeyStatement(key)); // a program opening at the same time may win
+    }
+}
+
 void CFingerprintDatabase::SeedCodes(bool handsEmpty, bool fingersEmpty)
 {
+    if (!handsEmpty && !fingersEmpty)
+        return;
+    // Programs opening an empty database at the same time: the one holding the lock writes the
+    // code rows, the others then find them and write nothing.
+    CDatabaseTransaction transaction(Connection(), m_engine);
+    if (!transaction.Begun() ||
+        (m_engine == SqlEngine::Postgres && !Execute(QString::fromLatin1(kLockCodeTables))))
+        return;
+    fingersEmpty = !RowExists(QString::fromLatin1(kAnyFinger));
+    handsEmpty = !RowExists(QString::fromLatin1(kAnyHand));
+
     // The text of the unknown code comes from the language file: bound, not spliced into the
     // statement, and cut to the column so that its row (and with it code 3 or 6) is not lost.
     const QString unknown = LangText(kUnknownText).left(kCodeTextWidth);
@@ -206,6 +243,7 @@ void CFingerprintDatabase::SeedCodes(bool handsEmpty, bool fingersEmpty)
             Execute(QString::fromLatin1(statement));
         insertUnknown(kUnknownHandStatement);
     }
+    transaction.Commit();
 }
 
 bool CFingerprintDatabase::OpenWorkingSets()

@@ -59,6 +59,9 @@ public:
     // Clears the open flag; the connection stays until the next OpenDatabase. Always 0.
     int CloseDatabase();
     bool IsDatabaseOpen() const { return m_open; }
+    // A SQLite file that this user cannot write (or whose folder he cannot) is opened
+    // read-only: every search and listing works, every change fails.
+    bool IsReadOnly() const { return m_readOnly; }
 
     SqlEngine Engine() const { return m_engine; }
     // The connection of the last OpenDatabase (invalid before the first one).
@@ -78,7 +81,9 @@ public:
     int AddPerson(PersonRecord& person);
     // Rewrites the three texts of person.PERID.
     int UpdatePerson(const PersonRecord& person);
-    // The person's fingerprints and templates, then the person; the events are the caller's.
+    // The person with its fingerprints, their templates and the person's events, all in one
+    // transaction: either everything goes or nothing does. (A caller that still deletes the
+    // events afterwards finds none, and succeeds.)
     int DeletePerson(const PersonRecord& person);
     // The person named LangText 5252, created on the first call.
     int FindOrAddUnknownPerson(PersonRecord& person);
@@ -88,7 +93,9 @@ public:
     int EnumerateHands(const CodeSink& sink);
     int EnumerateFingers(const CodeSink& sink);
 
-    // Fingerprints. AddFingerprint never leaves a fingerprint without its template.
+    // Fingerprints. AddFingerprint never leaves a fingerprint without its template. Both
+    // AddFingerprint and UpdateFingerprint take only hand and finger codes of the HANDS and
+    // FINGERS rows and an owner that exists (AddFingerprint needs one).
     int AddFingerprint(FingerprintRecord& fingerprint, const CFingerSample& sample);
     // A record PERID of 0 keeps the owner; with a sample the template is replaced too.
     int UpdateFingerprint(const FingerprintRecord& fingerprint, const CFingerSample* sample);
@@ -118,8 +125,9 @@ public:
     // unknown hand (3) and finger (6) pass every filter. A candidate without a readable
     // template is skipped.
     int Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger);
-    // Over the fingerprints with the criteria's PERID and/or FPID; fails when there is none or
-    // when one of them has no readable template.
+    // Over the fingerprints with the criteria's PERID and/or FPID; fails when the criteria
+    // give neither, when no fingerprint passes them, or when one of them has no readable
+    // template.
     int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria);
     // The person's fingerprints whose hand and finger codes have their rows, in the engine's
     // order. Needs only the connection.
@@ -140,11 +148,14 @@ private:
     bool Prepare(QSqlQuery& query, const QString& text) const;
     int EnumerateCodes(const char* statement, const CodeSink& sink);
     bool RowExists(const QString& statement);
-    int DeleteFingerprintRows(const QString& criteria);
+    // Whether the hand and finger codes have their rows, and the owner (when not 0) exists.
+    bool FingerprintFieldsExist(const FingerprintRecord& fingerprint);
+    bool UpdateFingerprintRow(QSqlQuery& query, const FingerprintRecord& fingerprint, const QString& criteria);
     bool Connect(const QString& connectionString);
     void Disconnect();
     bool CheckSchema();
     void SeedCodes(bool handsEmpty, bool fingersEmpty);
+    void AddServerForeignKeys();
     bool OpenWorkingSets();
     bool Execute(const QString& text);
     void Progress(int textNumber) const;
@@ -159,6 +170,7 @@ private:
     QString m_connectionName;
     SqlEngine m_engine = SqlEngine::Sqlite;
     bool m_open = false;
+    bool m_readOnly = false;
     bool m_importing = false;
     int m_lastImport = 0;
     unsigned m_changed = 0;

@@ -23,9 +23,21 @@ constexpr const char* kDeleteFingerprint = "delete from Fingerprints where ";
 constexpr const char* kUpdateFingerprintDesc = "update Fingerprints set FPDESC = ?";
 constexpr const char* kUpdateFingerprintOwner = ", PERID = ?";
 constexpr const char* kUpdateFingerprintCodes = ", HAND = ?, FINGER = ? where ";
-
+// A fingerprint names a hand and a finger of the code tables, and a person that exists.
+constexpr const char* kKnownCodes =
+    "select HANDS.HAND from HANDS, FINGERS where HANDS.HAND = %d and FINGERS.FINGER = %d";
+constexpr const char* kKnownOwner = "select PERID from Persons where PERID = %d";
 
 } // namespace
+
+bool CFingerprintDatabase::FingerprintFieldsExist(const FingerprintRecord& fingerprint)
+{
+    // Inside the caller's transaction: on SQLite it holds the write lock, so what is checked
+    // here still holds when the row is written; on PostgreSQL the foreign key to Persons
+    // catches an owner deleted in between.
+    return RowExists(QString::asprintf(kKnownCodes, fingerprint.HAND, fingerprint.FINGER)) &&
+           (fingerprint.PERID == 0 || RowExists(QString::asprintf(kKnownOwner, fingerprint.PERID)));
+}
 
 int CFingerprintDatabase::AddFingerprint(FingerprintRecord& fingerprint, const CFingerSample& sample)
 {
@@ -35,8 +47,9 @@ int CFingerprintDatabase::AddFingerprint(FingerprintRecord& fingerprint, const C
     // transaction, which PostgreSQL refuses.
     QSqlQuery query;
     // The row and its template commit together: a fingerprint never stays without its template.
-    CDatabaseTransaction transaction(Connection());
-    if (!transaction.Begun() || !Prepare(query, QString::fromLatin1(kInsertFingerprint)))
+    CDatabaseTransaction transaction(Connection(), m_engine);
+    if (!transaction.Begun() || fingerprint.PERID == 0 || !FingerprintFieldsExist(fingerprint) ||
+        !Prepare(query, QString::fromLatin1(kInsertFingerprint)))
         return kRecordFailed;
     query.addBindValue(fingerprint.PERID);
     query.addBindValue(StoredText(fingerprint.FPDESC, kFingerprintDescWidth));
@@ -56,34 +69,45 @@ int CFingerprintDatabase::AddFingerprint(FingerprintRecord& fingerprint, const C
 int CFingerprintDatabase::UpdateFingerprint(const FingerprintRecord& fingerprint, const CFingerSample* sample)
 {
     const QString criteria = FpidCriteria(fingerprint.FPID);
-    if (!m_open || !RowExists(QString::fromLatin1(kSelectFingerprint) + criteria))
+    if (!m_open)
         return kRecordFailed;
-    const bool newOwner = fingerprint.PERID != 0;
-    QString statement = QString::fromLatin1(kUpdateFingerprintDesc);
-    if (newOwner)
-        statement += QString::fromLatin1(kUpdateFingerprintOwner);
-    statement += QString::fromLatin1(kUpdateFingerprintCodes) + criteria;
     QSqlQuery query;
-    if (!Prepare(query, statement))
-        return kRecordFailed;
-    query.addBindValue(StoredText(fingerprint.FPDESC, kFingerprintDescWidth));
-    if (newOwner)
-        query.addBindValue(fingerprint.PERID);
-    query.addBindValue(fingerprint.HAND);
-    query.addBindValue(fingerprint.FINGER);
-    if (!query.exec())
-        return kRecordFailed;
+    {
+        CDatabaseTransaction transaction(Connection(), m_engine);
+        if (!transaction.Begun() || !RowExists(QString::fromLatin1(kSelectFingerprint) + criteria) ||
+            !FingerprintFieldsExist(fingerprint) || !UpdateFingerprintRow(query, fingerprint, criteria) ||
+            !transaction.Commit())
+            return kRecordFailed;
+    }
     MarkChanged(kFingerprintsChanged);
     if (sample == nullptr)
         return 0;
 
     // The old template goes only when the new one is in: a sample that cannot be stored keeps it.
-    CDatabaseTransaction transaction(Connection());
+    CDatabaseTransaction transaction(Connection(), m_engine);
     if (!transaction.Begun() || DeleteTemplates(fingerprint.FPID) < 0 ||
         !sample->Store(this, fingerprint.FPID) || !transaction.Commit())
         return kRecordFailed;
     MarkChanged(kTemplatesChanged);
     return 0;
+}
+
+bool CFingerprintDatabase::UpdateFingerprintRow(QSqlQuery& query, const FingerprintRecord& fingerprint,
+                                                const QString& criteria)
+{
+    const bool newOwner = fingerprint.PERID != 0;
+    QString statement = QString::fromLatin1(kUpdateFingerprintDesc);
+    if (newOwner)
+        statement += QString::fromLatin1(kUpdateFingerprintOwner);
+    statement += QString::fromLatin1(kUpdateFingerprintCodes) + criteria;
+    if (!Prepare(query, statement))
+        return false;
+    query.addBindValue(StoredText(fingerprint.FPDESC, kFingerprintDescWidth));
+    if (newOwner)
+        query.addBindValue(fingerprint.PERID);
+    query.addBindValue(fingerprint.HAND);
+    query.addBindValue(fingerprint.FINGER);
+    return query.exec();
 }
 
 int CFingerprintDatabase::DeleteFingerprints(const FingerprintRecord& criteria)
@@ -106,7 +130,7 @@ int CFingerprintDatabase::DeleteFingerprints(const FingerprintRecord& criteria)
     // Each fingerprint goes with its template; those deleted before a failure stay deleted.
     MarkChanged(kFingerprintsChanged | kTemplatesChanged);
     for (const std::int32_t fpid : fpids) {
-        CDatabaseTransaction transaction(Connection());
+        CDatabaseTransaction transaction(Connection(), m_engine);
         QSqlQuery remove;
         if (!transaction.Begun() || DeleteTemplates(fpid) < 0 ||
             !Prepare(remove, QString::fromLatin1(kDeleteFingerprint) + FpidCriteria(fpid)) ||

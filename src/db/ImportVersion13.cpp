@@ -94,7 +94,7 @@ bool CFingerprintDatabase::ImportTemplate(CFingerSample& sample, std::int32_t fp
         return true;
     // The old template is replaced by its conversion in one step, so that a failure never
     // leaves the fingerprint without a template.
-    CDatabaseTransaction transaction(Connection());
+    CDatabaseTransaction transaction(Connection(), m_engine);
     return transaction.Begun() && DeleteTemplates(fpid) == 0 && sample.Store(this, fpid) &&
            transaction.Commit();
 }

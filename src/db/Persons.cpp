@@ -5,6 +5,7 @@
 
 #include "app/LangText.h"
 #include "db/DatabaseSchema.h"
+#include "db/DatabaseTransaction.h"
 #include "db/IdentifierCriteria.h"
 #include "db/RowListing.h"
 #include "db/StoredText.h"
@@ -13,13 +14,22 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <array>
+
 namespace {
 
 constexpr const char* kInsertPerson =
     "insert into Persons (NAME, SURNAME, PERDESC) values (?, ?, ?) returning PERID";
 constexpr const char* kUpdatePerson = "update Persons set NAME = ?, SURNAME = ?, PERDESC = ? where ";
 constexpr const char* kSelectPerson = "select PERID from Persons where ";
-constexpr const char* kDeletePerson = "delete from Persons where ";
+// A person goes with everything that names it, in an order that the foreign keys allow.
+constexpr std::array<const char*, 4> kDeletePersonStatements = {
+    "delete from datafp4 where fpid in (select FPID from Fingerprints where PERID = %d)",
+    "delete from Fingerprints where PERID = %d",
+    "delete from Events where PERID = %d",
+    "delete from Persons where PERID = %d",
+};
+constexpr std::size_t kDeleteFingerprintsOf = 1;
 constexpr const char* kSelectUnknownPerson = "select PERID from Persons where NAME = ? order by PERID";
 constexpr const char* kSelectPersons = "select PERID, NAME, SURNAME, PERDESC from Persons order by PERID";
 constexpr const char* kSelectHands = "select HAND, DESRIPTION from HANDS order by HAND";
@@ -72,17 +82,25 @@ int CFingerprintDatabase::UpdatePerson(const PersonRecord& person)
 
 int CFingerprintDatabase::DeletePerson(const PersonRecord& person)
 {
-    const QString criteria = PeridCriteria(person.PERID);
-    if (!m_open || !RowExists(QString::fromLatin1(kSelectPerson) + criteria))
+    if (!m_open)
         return kRecordFailed;
-    FingerprintRecord fingerprints;
-    fingerprints.PERID = person.PERID;
-    if (DeleteFingerprints(fingerprints) < 0)
-        return kRecordFailed;
+    // One transaction: a process killed halfway leaves the person whole, never events or
+    // fingerprints that name nobody.
     QSqlQuery query;
-    if (!Prepare(query, QString::fromLatin1(kDeletePerson) + criteria) || !query.exec())
+    CDatabaseTransaction transaction(Connection(), m_engine);
+    if (!transaction.Begun() || !RowExists(QString::fromLatin1(kSelectPerson) + PeridCriteria(person.PERID)))
         return kRecordFailed;
-    MarkChanged(kPersonsChanged);
+    bool fingerprintsDeleted = false;
+    for (std::size_t i = 0; i < kDeletePersonStatements.size(); ++i) {
+        if (!Prepare(query, QString::asprintf(kDeletePersonStatements[i], person.PERID)) || !query.exec())
+            return kRecordFailed;
+        if (i == kDeleteFingerprintsOf)
+            fingerprintsDeleted = query.numRowsAffected() > 0;
+    }
+    query.finish();
+    if (!transaction.Commit())
+        return kRecordFailed;
+    MarkChanged(kPersonsChanged | (fingerprintsDeleted ? kFingerprintsChanged | kTemplatesChanged : 0u));
     return 0;
 }
 

@@ -22,11 +22,14 @@ namespace {
 
 constexpr int kInProgressText = 5176;
 
-// The candidates with their templates; ties of distance go by FPID so that every engine (and
-// every run) gives the same order.
+// The candidates with their templates (an over-long blob comes as null, like a damaged one);
+// ties of distance go by FPID so that every engine (and every run) gives the same order. A
+// fingerprint whose owner is gone (left by a database made before the foreign keys) is no
+// candidate, so that a first-match search goes on past it instead of ending on a match that
+// the owners' reading would drop.
 constexpr const char* kCandidatesQuery =
-    "SELECT b.FPID, b.PERID, b.FPDESC, c.fpdata, c.fpclass, c.g FROM datafp4 c,Fingerprints b "
-    "WHERE c.fpid=b.FPID ";
+    "SELECT b.FPID, b.PERID, b.FPDESC, %1, %2, c.g FROM datafp4 c,Fingerprints b "
+    "WHERE c.fpid=b.FPID and b.PERID in(select PERID from Persons) ";
 constexpr const char* kFingerFilter = "and(b.Finger=6 or b.Finger=%d)";
 constexpr const char* kHandFilter = "and(b.Hand=3 or b.Hand=%d)";
 constexpr const char* kCandidateOrder = "ORDER BY abs(c.g-%d), b.FPID";
@@ -35,7 +38,9 @@ enum CandidateColumn { kFpidColumn, kPeridColumn, kFpdescColumn, kMinutiaColumn,
 
 QString CandidatesQuery(std::int32_t hand, std::int32_t finger, std::int32_t probeG)
 {
-    QString sql = QString::fromLatin1(kCandidatesQuery);
+    QString sql = QString::fromLatin1(kCandidatesQuery)
+                      .arg(BoundedBlob("c.fpdata", kMinutiaColumnBytes),
+                           BoundedBlob("c.fpclass", kSingularColumnBytes));
     if (finger != 0)
         sql += QString::asprintf(kFingerFilter, finger);
     if (hand != 0)

@@ -37,10 +37,12 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
     if (!m_open || RefreshChanged(kPersonsChanged) < 0 || RefreshChanged(kTemplatesChanged) < 0 ||
         RefreshChanged(kFingerprintsChanged) < 0)
         return kRecordFailed;
+    // Without a person or a fingerprint the one-to-one check would compare with every stored
+    // fingerprint: a verification that a one-to-many search silently replaced.
     const QString where = IdentifierCriteria(criteria);
-    QString sql = QString::fromLatin1(kCriteriaFingerprints);
-    if (!where.isEmpty())
-        sql += QString::fromLatin1(kWhere) + where;
+    if (where.isEmpty())
+        return kRecordFailed;
+    const QString sql = QString::fromLatin1(kCriteriaFingerprints) + QString::fromLatin1(kWhere) + where;
     QSqlQuery query;
     if (!Prepare(query, sql + QString::fromLatin1(kFingerprintOrder)) || !query.exec())
         return kRecordFailed;

@@ -36,8 +36,16 @@ QString EngineSql(const QString& text, SqlEngine engine)
         QStringLiteral("^(\\s*CREATE\\s+INDEX\\s+)(\\w+)(\\s+ON\\s+)(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
 
+    // The difference of a stored number and a 32-bit one must not overflow, whatever an edited
+    // row holds: PostgreSQL's int column (INT_MIN) fits a bigint difference; SQLite's integers
+    // are already 64 bits, and abs() of the lowest one fails, so SQLite takes a double there.
+    static const QRegularExpression absDifference(QStringLiteral("\\babs\\((\\w+(?:\\.\\w+)?)-"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+
     QString sql = text;
     sql.replace(bracketed, QStringLiteral("\"\\1\""));
+    sql.replace(absDifference, engine == SqlEngine::Postgres ? QStringLiteral("abs(cast(\\1 as bigint)-")
+                                                             : QStringLiteral("abs(cast(\\1 as real)-"));
     if (createTable.match(sql).hasMatch())
         return TableTypes(sql, engine);
     if (const auto index = createIndex.match(sql); index.hasMatch())

@@ -1,5 +1,11 @@
 #include "db/TemplateColumns.h"
 
+QString BoundedBlob(const char* column, int bytes)
+{
+    const QString name = QString::fromLatin1(column);
+    return QStringLiteral("case when length(%1) <= %2 then %1 end").arg(name).arg(bytes);
+}
+
 QByteArray BlobValue(const Blob& blob)
 {
     return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));

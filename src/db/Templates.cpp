@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kInsertTemplate = "insert into datafp4 (fpid, fpdata, fpclass, g) values (?, ?, ?, ?)";
-constexpr const char* kSelectTemplate = "select fpdata, fpclass, g from datafp4 where ";
+constexpr const char* kSelectTemplate = "select %1, %2, g from datafp4 where ";
 constexpr const char* kDeleteTemplates = "delete from datafp4 where ";
 constexpr const char* kSelectLegacyTemplate = "select fpdata from datafp where ";
 
@@ -34,7 +34,10 @@ bool CFingerprintDatabase::WriteTemplate(std::int32_t fpid, const StoredTemplate
 bool CFingerprintDatabase::ReadTemplate(std::int32_t fpid, StoredTemplate& stored)
 {
     QSqlQuery query;
-    if (!m_open || !Prepare(query, QString::fromLatin1(kSelectTemplate) + FpidCriteria(fpid)) ||
+    const QString select = QString::fromLatin1(kSelectTemplate)
+                               .arg(BoundedBlob("fpdata", kMinutiaColumnBytes),
+                                    BoundedBlob("fpclass", kSingularColumnBytes));
+    if (!m_open || !Prepare(query, select + FpidCriteria(fpid)) ||
         !query.exec() || !query.next())
         return false;
     return ReadStoredTemplate(query.value(0), query.value(1), query.value(2), stored);

@@ -125,7 +125,9 @@ TEST_P(FingerprintsTest, RefreshClearsOnlyTheNamedFlagsAndFailsWhenTheTableIsGon
     EXPECT_FALSE(db.IsChanged(kPersonsChanged));
     EXPECT_TRUE(db.IsChanged(kFingerprintsChanged));
     EXPECT_FALSE(db.IsChanged(kTemplatesChanged));
-    ASSERT_EQ(Rows("drop table Fingerprints"), QStringList());
+    // PostgreSQL drops the templates' key to the table with it.
+    ASSERT_EQ(Rows(GetParam() == SqlEngine::Postgres ? "drop table Fingerprints cascade" : "drop table Fingerprints"),
+              QStringList());
     EXPECT_LT(db.RefreshChanged(kAllChanged), 0);
     EXPECT_TRUE(db.IsChanged(kFingerprintsChanged));
 }

@@ -215,8 +215,13 @@ TEST_P(SearchTest, OwnerDeletedDuringTheScanIsDroppedAndBestFollows)
     SetSearch(true, 2, 1);
     bool deleted = false;
     db.SetProgress([&](const QString&) {
-        if (!deleted)
+        // As another program's DeletePerson would, in the order the keys allow.
+        if (!deleted) {
+            Rows(QStringLiteral("delete from datafp4 where fpid in (select FPID from Fingerprints where PERID = %1)")
+                     .arg(gone));
+            Rows(QStringLiteral("delete from Fingerprints where PERID = %1").arg(gone));
             Rows(QStringLiteral("delete from Persons where PERID = %1").arg(gone));
+        }
         deleted = true;
     });
     const MatchList list = Identify();
@@ -293,6 +298,7 @@ TEST_P(SearchTest, VerifyComparesEveryFingerprintOfTheCriteria)
         {0, othersCopy, 0, {std::uint32_t(othersCopy)}},
         {m_person, othersCopy, kRecordFailed, {}}, // both criteria must hold
         {lonely, 0, kRecordFailed, {}},
+        {0, 0, kRecordFailed, {}}, // no person, no fingerprint: not a one-to-one check
     };
     for (const Case& c : cases) {
         MatchList list;
@@ -313,7 +319,9 @@ TEST_P(SearchTest, VerifyComparesEveryFingerprintOfTheCriteria)
 TEST_P(SearchTest, PersonFingerprintsComeWithTheirCodeTexts)
 {
     const int listed = Store(PartOf(m_probeFeatures, 40, 100), 3, 6);
-    Store(PartOf(m_probeFeatures, 40, 100), 9, 2); // hand 9 has no row
+    // Hand 9 has no row: enrolment refuses it, an edited database may hold it.
+    const int unlisted = Store(PartOf(m_probeFeatures, 40, 100));
+    Rows(QStringLiteral("update Fingerprints set HAND = 9 where FPID = %1").arg(unlisted));
     std::vector<PersonFingerprintRow> rows;
     ASSERT_EQ(db.ListPersonFingerprints(m_person, [&](const PersonFingerprintRow& row) {
         rows.push_back(row);
@@ -351,5 +359,89 @@ TEST_P(SearchTest, ParallelIdentifyEqualsSequentialOnDrawnGallery)
                 EXPECT_EQ(parallel.best, sequential.best);
             }
         }
+    }
+}
+
+// A database made before the foreign keys may hold a fingerprint whose owner is gone: the
+// first-match search goes on past it to a match it can report, on every core as one by one.
+TEST_P(SearchTest, FirstMatchGoesPastAFingerprintWhoseOwnerIsGone)
+{
+    const int gone = AddPersonNamed(QStringLiteral("Gone"));
+    const int kept = Store(PartOf(m_probeFeatures, 40, 95));
+    Store(PartOf(m_probeFeatures, 40, 100), 1, 2, gone); // nearest in density
+    if (GetParam() == SqlEngine::Postgres)
+        Rows(QStringLiteral("alter table Fingerprints drop constraint Fingerprints_PERID_fkey"));
+    Rows(QStringLiteral("delete from Persons where PERID = %1").arg(gone)); // SQLite: keys off here
+    ASSERT_EQ(Rows(QStringLiteral("select count(*) from Fingerprints where PERID = %1").arg(gone)),
+              QStringList{QStringLiteral("1")});
+    SetThreshold(SimilarityTo(PartOf(m_probeFeatures, 40, 95)));
+    for (const std::pair<int, int>& threadsAndBatch : {std::pair{1, 256}, std::pair{2, 1}, std::pair{3, 7}}) {
+        SetSearch(false, threadsAndBatch.first, threadsAndBatch.second);
+        const MatchList list = Identify();
+        EXPECT_EQ(Fpids(list), (std::vector<std::uint32_t>{std::uint32_t(kept)})) << threadsAndBatch.first;
+    }
+}
+
+// g is 0..255 as the system writes it; a row edited to an extreme value (PostgreSQL's int holds
+// INT_MIN, SQLite's integer 64 bits) is only far away, and the search goes on.
+TEST_P(SearchTest, ExtremeDensitiesOfStoredRowsDoNotFailTheSearch)
+{
+    const int good = Store(PartOf(m_probeFeatures, 40, 100));
+    const int edited = Store(PartOf(m_probeFeatures, 40, 100));
+    std::vector<QString> values = {QStringLiteral("-2147483648"), QStringLiteral("2147483647")};
+    if (GetParam() == SqlEngine::Sqlite)
+        values.insert(values.end(), {QStringLiteral("-9223372036854775808"), QStringLiteral("9223372036854775807")});
+    SetThreshold(1);
+    SetSearch(true);
+    for (const QString& g : values) {
+        ASSERT_TRUE(Rows(QStringLiteral("update datafp4 set g = %1 where fpid = %2").arg(g).arg(edited)).isEmpty());
+        for (const int probeG : {0, 100, 255}) {
+            SCOPED_TRACE(testing::Message() << "g " << g.toStdString() << " probe g " << probeG);
+            CFingerSample probe;
+            LoadFeatures(probe, *m_probeFeatures.minutiae, m_probeFeatures.singular, probeG);
+            MatchList list;
+            ASSERT_EQ(db.Identify(probe, list, 0, 0), 0);
+            EXPECT_NE(std::find(list.FPID.begin(), list.FPID.end(), std::uint32_t(good)), list.FPID.end());
+        }
+    }
+}
+
+// A blob longer than its column (a minutia blob of the largest feature set is 8908 bytes) is
+// damaged: both searches treat it so, and the search does not fetch it.
+TEST_P(SearchTest, BlobsLongerThanTheirColumnAreSkippedLikeDamagedOnes)
+{
+    const int owner = AddPersonNamed(QStringLiteral("Long"));
+    const Features copy = PartOf(m_probeFeatures, 40, 100);
+    const int good = Store(PartOf(m_probeFeatures, 40, 90));
+    struct Case {
+        std::size_t minutiaBytes, singularBytes; // padded to, 0: as written
+        bool usable;
+    };
+    const Case cases[] = {
+        {32000, 0, true}, {32001, 0, false}, {1 << 20, 0, false},
+        {0, 2020, true}, {0, 2021, false}, {32000, 2020, true},
+    };
+    SetThreshold(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minutiaBytes << " " << c.singularBytes);
+        const int fpid = Store(copy, 1, 2, owner);
+        StoredTemplate stored{WriteMinutiaBlob(*copy.minutiae), WriteSingularBlob(copy.singular), 100};
+        stored.minutiae.resize(std::max(stored.minutiae.size(), c.minutiaBytes));
+        stored.singular.resize(std::max(stored.singular.size(), c.singularBytes));
+        ASSERT_EQ(db.DeleteTemplates(fpid), 0);
+        ASSERT_TRUE(db.WriteTemplate(fpid, stored));
+
+        std::vector<std::uint32_t> expected = {std::uint32_t(good)};
+        if (c.usable)
+            expected.insert(expected.begin(), std::uint32_t(fpid)); // nearer in density
+        SetSearch(true);
+        EXPECT_EQ(Fpids(Identify()), expected);
+        SetSearch(false);
+        EXPECT_EQ(Fpids(Identify()), (std::vector<std::uint32_t>{expected.front()}));
+        MatchList verified;
+        FingerprintRecord criteria;
+        criteria.PERID = owner;
+        EXPECT_EQ(db.Verify(m_probe, verified, criteria) == 0, c.usable);
+        ASSERT_EQ(db.DeleteFingerprints(criteria), 0);
     }
 }

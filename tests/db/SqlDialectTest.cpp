@@ -66,7 +66,7 @@ const DialectCase kCases[] = {
      "CREATE INDEX datafp4_fpid4 ON datafp4 (fpid)"},
     {"CREATE INDEX g ON datafp4 (g)", "CREATE INDEX datafp4_g ON datafp4 (g)",
      "CREATE INDEX datafp4_g ON datafp4 (g)"},
-    // Code rows, the schema check and the searches are valid in both engines as written.
+    // Code rows and the schema check are valid in both engines as written.
     {"insert into HANDS (DESRIPTION) values ('0')", "insert into HANDS (DESRIPTION) values ('0')",
      "insert into HANDS (DESRIPTION) values ('0')"},
     {"insert into FINGERS (DESCRIPTION) values (?)", "insert into FINGERS (DESCRIPTION) values (?)",
@@ -75,9 +75,10 @@ const DialectCase kCases[] = {
     {"SELECT b.* FROM datafp4 c,Fingerprints b WHERE c.fpid=b.FPID and(b.Finger=6 or b.Finger=2)"
      "and(b.Hand=3 or b.Hand=1)ORDER BY abs(c.g-57)",
      "SELECT b.* FROM datafp4 c,Fingerprints b WHERE c.fpid=b.FPID and(b.Finger=6 or b.Finger=2)"
-     "and(b.Hand=3 or b.Hand=1)ORDER BY abs(c.g-57)",
+     "and(b.Hand=3 or b.Hand=1)ORDER BY abs(cast(c.g as real)-57)",
      "SELECT b.* FROM datafp4 c,Fingerprints b WHERE c.fpid=b.FPID and(b.Finger=6 or b.Finger=2)"
-     "and(b.Hand=3 or b.Hand=1)ORDER BY abs(c.g-57)"},
+     "and(b.Hand=3 or b.Hand=1)ORDER BY abs(cast(c.g as bigint)-57)"},
+
     // A bracketed name outside CREATE, and words that only contain a type name, e.g. imagex.
     {"select PERID, [DATE] from Events where imagex = 1", "select PERID, \"DATE\" from Events where imagex = 1",
      "select PERID, \"DATE\" from Events where imagex = 1"},

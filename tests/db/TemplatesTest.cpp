@@ -9,6 +9,23 @@ namespace {
 
 class TemplatesTest : public RecordTest {
 protected:
+    // A template belongs to a fingerprint: the FPIDs the tests store under exist.
+    void SetUp() override
+    {
+        RecordTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const int perid = AddPersonNamed(QStringLiteral("Owner"));
+        for (int fpid = 1; fpid <= kLastFpid; ++fpid) {
+            QSqlQuery insert(db.Connection());
+            ASSERT_TRUE(insert.exec(
+                QStringLiteral("insert into Fingerprints (FPID, PERID, HAND, FINGER) values (%1, %2, 1, 1)")
+                    .arg(fpid)
+                    .arg(perid)));
+        }
+    }
+    static constexpr int kLastFpid = 9;
+
     // Writes a datafp4 row as another program (or a damaged file) might have left it.
     void PutTemplate(int fpid, const QVariant& minutiae, const QVariant& singular, const QVariant& g)
     {

@@ -32,7 +32,10 @@ bool CCliDatabase::OpenConnection()
     if (result == kDatabaseOpen)
         return true;
     const std::string where = Describe();
-    if (result == kConnectFailed)
+    QString problem;
+    if (result == kConnectFailed && !ParseConnectionString(m_database.ConnectionString(), &problem))
+        Fail(QStringLiteral("cannot open the database: %1").arg(problem));
+    else if (result == kConnectFailed)
         Fail(QStringLiteral("cannot open the database %1 (run 'lorvane-cli init' to create it)")
                  .arg(QString::fromStdString(where)));
     else
@@ -43,7 +46,14 @@ bool CCliDatabase::OpenConnection()
 
 bool CCliDatabase::OpenForChanges()
 {
-    return Open() && CheckModificationPassword();
+    if (!Open())
+        return false;
+    if (m_database.IsReadOnly()) {
+        Fail(QStringLiteral("the database %1 is read-only: it can be listed and searched, not changed")
+                 .arg(QString::fromStdString(Describe())));
+        return false;
+    }
+    return CheckModificationPassword();
 }
 
 std::string CCliDatabase::Describe() const

@@ -18,7 +18,8 @@ public:
     // Opens the connection string the database object holds, the settings being loaded.
     bool OpenConnection();
     // Open, then the modification password when one is set: for the commands that add, change
-    // or delete persons and fingerprints.
+    // or delete persons and fingerprints. A read-only database is refused with a message that
+    // says so.
     bool OpenForChanges();
     CFingerprintDatabase& Database() { return m_database; }
     CliSession& Session() { return m_session; }

@@ -35,8 +35,9 @@ int RunInitCommand(const CommandArgs& args)
     CFingerprintDatabase& database = cli.Database();
     if (arguments.Has("--database")) {
         database.SetConnectionString(QString::fromStdString(arguments.Value("--database")));
-        if (!ParseConnectionString(database.ConnectionString()))
-            return Fail(QStringLiteral("not a connection string this system can use"));
+        QString problem;
+        if (!ParseConnectionString(database.ConnectionString(), &problem))
+            return Fail(QStringLiteral("not a connection string this system can use: %1").arg(problem));
     } else {
         database.LoadConnectionString();
     }

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kPersonNotAddedText = 5143;        // "Failed to add new person."
 constexpr int kPersonNotDeletedText = 5202;      // "Person fingerprints deletion failed"
-constexpr int kPersonEventsNotDeletedText = 5149; // "Failed to delete person events"
 
 QString Text(const CArguments& arguments, const char* name)
 {
@@ -99,10 +98,8 @@ int RunDeletePersonCommand(const CommandArgs& args)
     PersonRecord person;
     if (!FindPerson(database, perid, person))
         return 2;
-    // The person with its fingerprints, then the events that name it.
+    // The person with its fingerprints and the events that name it, together.
     if (database.DeletePerson(person) < 0)
         return Fail(LangText(kPersonNotDeletedText));
-    if (database.DeleteEvents(perid, 0) < 0)
-        return Fail(LangText(kPersonEventsNotDeletedText));
     return 0;
 }

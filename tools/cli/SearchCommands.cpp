@@ -30,6 +30,11 @@ constexpr int kError = 2;
 
 int WriteEvent(CFingerprintDatabase& database, std::int32_t perid, std::int32_t similarity, std::int32_t fpid)
 {
+    // The search itself worked; only its log entry cannot be kept.
+    if (database.IsReadOnly()) {
+        Fail(QStringLiteral("the event is not logged: the database is read-only"));
+        return 0;
+    }
     if (database.AddEvent(EventRecord{perid, database.EventTime(), similarity, fpid}) < 0)
         return Fail(LangText(kEventNotAddedText), kError);
     return 0;
@@ -89,6 +94,9 @@ int RunVerifyCommand(const CommandArgs& args)
         std::fputs("usage: lorvane-cli verify --perid N [--fpid F] FILE\n", stderr);
         return kError;
     }
+    // A verification is one-to-one: the person must be named.
+    if (perid <= 0)
+        return Fail(QStringLiteral("verify needs the PERID of a person (a number above 0)"), kError);
     CCliDatabase cli;
     if (!cli.Open())
         return kError;
