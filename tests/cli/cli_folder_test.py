@@ -243,7 +243,21 @@ def undecodable_home():
         check(f"folder printed in its bytes {r.stdout!r}", r.stdout.startswith(b"program folder: " + valid + b"\n"))
 
 
-for test in (broken_records, password_bytes, guarded_commands, failed_write, links, fifos, unreadable_image,
+# A translation is read in its encoding: UTF-16 after its mark, UTF-8, else Windows-1252.
+def language_encodings():
+    text = "5267 Falsches Passwort – réessayez €\n"
+    for kind, data in (("UTF-8", text.encode()), ("UTF-16LE", b"\xff\xfe" + text.encode("utf-16-le")),
+                       ("UTF-16BE", b"\xfe\xff" + text.encode("utf-16-be")), ("Windows-1252", text.encode("cp1252"))):
+        with tempfile.TemporaryDirectory() as home:
+            installed(home)
+            with open(os.path.join(home, "language.txt"), "wb") as f:
+                f.write(data)
+            ok("password set", run(home, "password", "set", stdin=b"secret\n"))
+            refused(f"{kind} language file", run(home, "person", "add", "--name", "X", stdin=b"no\n"),
+                    "Falsches Passwort – réessayez €")
+
+
+for test in (language_encodings, broken_records, password_bytes, guarded_commands, failed_write, links, fifos, unreadable_image,
              missing_home, undecodable_home):
     test()
 
