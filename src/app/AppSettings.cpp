@@ -120,15 +120,12 @@ void SetDefaultSettings(AppSettings& settings, const SettingsHooks& hooks)
     ApplyAlgorithmSettings(settings);
 }
 
-void LoadSettings(AppSettings& settings, const SettingsHooks& hooks)
-{
-    LoadSettings(settings, hooks, ProgramFile(QString::fromLatin1(kSettingsFileName)));
-}
+namespace {
 
-void LoadSettings(AppSettings& settings, const SettingsHooks& hooks, const QString& path)
+// The record after the file was read (or not found); the defaults for anything but a whole one.
+void LoadSettingsRecord(AppSettings& settings, const SettingsHooks& hooks, CRecordReader& in)
 {
     SetDefaultSettings(settings, hooks);
-    CRecordReader in(path);
     if (!in.IsOpen())
         return;
     in.Magic(kSettingsMagic);
@@ -147,6 +144,25 @@ void LoadSettings(AppSettings& settings, const SettingsHooks& hooks, const QStri
     ApplyAlgorithmSettings(settings);
 }
 
+} // namespace
+
+void LoadSettings(AppSettings& settings, const SettingsHooks& hooks)
+{
+    LoadSettings(settings, hooks, ProgramFile(QString::fromLatin1(kSettingsFileName)));
+}
+
+void LoadSettings(AppSettings& settings, const SettingsHooks& hooks, const QString& path)
+{
+    CRecordReader in(path);
+    LoadSettingsRecord(settings, hooks, in);
+}
+
+void LoadSettingsFromBytes(AppSettings& settings, const SettingsHooks& hooks, const QByteArray& bytes)
+{
+    CRecordReader in(bytes);
+    LoadSettingsRecord(settings, hooks, in);
+}
+
 bool SaveSettings(const AppSettings& settings)
 {
     return SaveSettings(settings, ProgramFile(QString::fromLatin1(kSettingsFileName)));
@@ -157,5 +173,5 @@ bool SaveSettings(const AppSettings& settings, const QString& path)
     CRecordWriter out(path);
     out.Magic(kSettingsMagic);
     WriteFields(out, settings);
-    return out.Ok();
+    return out.Commit() == SmallFileWrite::Written;
 }

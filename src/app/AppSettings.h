@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -93,8 +94,10 @@ void SetDefaultSettings(AppSettings& settings, const SettingsHooks& hooks);
 // foreign file leaves the defaults; the scanner type is applied as soon as it is read.
 void LoadSettings(AppSettings& settings, const SettingsHooks& hooks);
 void LoadSettings(AppSettings& settings, const SettingsHooks& hooks, const QString& path);
+// The same on the bytes of a settings file.
+void LoadSettingsFromBytes(AppSettings& settings, const SettingsHooks& hooks, const QByteArray& bytes);
 
-// Creates or truncates the settings file and writes the record; false when the file cannot
-// be created or a write fails (writing stops there).
+// Replaces the settings file with the record; false when the file cannot be created or a
+// write fails (writing stops there, and the old file stays as it was).
 bool SaveSettings(const AppSettings& settings);
 bool SaveSettings(const AppSettings& settings, const QString& path);

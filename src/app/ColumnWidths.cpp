@@ -63,7 +63,7 @@ bool SaveColumns(Columns& columns, const QString& path, std::string_view magic, 
         return false;
     }
     writeValues(out, columns);
-    return out.Ok();
+    return out.Commit() == SmallFileWrite::Written;
 }
 
 QString ProgramFileOf(const char* name) { return ProgramFile(QString::fromLatin1(name)); }

@@ -29,8 +29,8 @@ struct ManagerColumns {
     bool operator==(const ManagerColumns&) const = default;
 };
 
-// Loading gives the defaults for a missing, short or foreign file. Saving creates or truncates
-// the file; it is false when the file cannot be created or a write fails, and when not even
+// Loading gives the defaults for a missing, short or foreign file. Saving replaces the file
+// (the old one stays on any failure); it is false when the file cannot be created or a write fails, and when not even
 // the magic text could be written the record is reset to its defaults as well.
 // Without a path the file of the program folder is used.
 

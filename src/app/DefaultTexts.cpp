@@ -1,13 +1,14 @@
 #include "app/DefaultTexts.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace {
 
 // The program's own texts, in increasing number order, exactly as they have always been shown
 // (their spelling included). Numbers 5121 to 5123 and 5243 have none.
-constexpr std::array kDefaultTexts{
+// A plain array: deducing a std::array of this many entries exceeds clang's nesting limit.
+constexpr DefaultText kDefaultTexts[] = {
     DefaultText{5000, "finger"},
     DefaultText{5001, "hand"},
     DefaultText{5002, "please wait"},
@@ -300,7 +301,7 @@ std::span<const DefaultText> DefaultTexts() { return kDefaultTexts; }
 
 const char* FindDefaultText(std::int32_t number)
 {
-    const auto found = std::lower_bound(kDefaultTexts.begin(), kDefaultTexts.end(), number,
+    const auto found = std::lower_bound(std::begin(kDefaultTexts), std::end(kDefaultTexts), number,
                                         [](const DefaultText& entry, std::int32_t n) { return entry.number < n; });
-    return found != kDefaultTexts.end() && found->number == number ? found->text : nullptr;
+    return found != std::end(kDefaultTexts) && found->number == number ? found->text : nullptr;
 }

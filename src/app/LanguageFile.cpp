@@ -2,7 +2,9 @@
 
 #include "app/DefaultTexts.h"
 
-#include <QFile>
+#include "app/SmallFile.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -14,6 +16,29 @@ const QString kCreatingDefault = QStringLiteral("Can't read language file.\nCrea
 const QString kCannotWrite = QStringLiteral("Can't write language file");
 
 const QString kEscapedLineFeed = QStringLiteral("\\n");
+
+const QByteArray kUtf16LittleEndianMark("\xFF\xFE", 2);
+const QByteArray kUtf16BigEndianMark("\xFE\xFF", 2);
+
+// Windows-1252 at 0x80..0x9F; the five places the code page leaves free map to the control
+// character of the same value, as the system's own conversion does. Every other byte is the
+// Latin-1 character of its value.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString DecodeWindows1252(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = QChar(byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t{byte});
+    }
+    return text;
+}
 
 // White space of the 8-bit code pages the file was first written in; other Unicode spaces
 // belong to the text.
@@ -85,20 +110,36 @@ void ParseLanguageText(const QString& content, QHash<std::int32_t, QString>& tab
     }
 }
 
+QString DecodeLanguageFile(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf16LittleEndianMark))
+        return QStringDecoder(QStringConverter::Utf16LE)(bytes.sliced(kUtf16LittleEndianMark.size()));
+    if (bytes.startsWith(kUtf16BigEndianMark))
+        return QStringDecoder(QStringConverter::Utf16BE)(bytes.sliced(kUtf16BigEndianMark.size()));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
+}
+
 LanguageFileResult LoadLanguageFile(const QString& path)
 {
     LanguageFileResult result;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        ParseLanguageText(QString::fromUtf8(bytes), result.table);
-        if (file.error() != QFileDevice::NoError)
-            result.notices << kCannotRead;
-        return result;
+    const SmallFileContent file = ReadSmallFile(path);
+    switch (file.state) {
+    case SmallFileState::Read:
+        ParseLanguageText(DecodeLanguageFile(file.bytes), result.table);
+        break;
+    case SmallFileState::Unusable:
+        // Something is there (a FIFO, a folder, a file without read permission): it is left
+        // alone, and the built-in texts apply.
+        result.notices << kCannotRead;
+        break;
+    case SmallFileState::Missing:
+        result.notices << kCreatingDefault;
+        if (!WriteDefaultLanguageFile(path))
+            result.notices << kCannotWrite;
+        break;
     }
-    result.notices << kCreatingDefault;
-    if (!WriteDefaultLanguageFile(path))
-        result.notices << kCannotWrite;
     return result;
 }
 
@@ -110,7 +151,5 @@ bool WriteDefaultLanguageFile(const QString& path)
         text.replace('\n', "\\n");
         content += QByteArray::number(entry.number) + ' ' + text + '\n';
     }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size() &&
-           file.flush();
+    return WriteSmallFile(path, content) == SmallFileWrite::Written;
 }

@@ -22,9 +22,17 @@ struct LanguageFileResult {
     QStringList notices;
 };
 
-// Reads the file; when it cannot be opened writes the built-in texts into it instead (and the
-// table stays empty, the built-in texts being what the file now says).
+// The text of the file's bytes: UTF-16 (little- or big-endian) after its byte order mark,
+// UTF-8 when the bytes are valid UTF-8, and otherwise Windows-1252, the 8-bit code page the
+// translations of the old system were saved in.
+QString DecodeLanguageFile(const QByteArray& bytes);
+
+// Reads the file; when it is missing writes the built-in texts into it instead (and the table
+// stays empty, the built-in texts being what the file now says). A file that is there but
+// cannot be read (a FIFO, a folder, no permission) is left alone: "Can't read language file",
+// and the built-in texts apply.
 LanguageFileResult LoadLanguageFile(const QString& path);
 
-// Writes every built-in text in increasing number order; false at the first failure.
+// Replaces the file with every built-in text in increasing number order, in UTF-8; false
+// when it cannot be written in full (the old file then stays).
 bool WriteDefaultLanguageFile(const QString& path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -7,7 +8,8 @@
 
 // The database modification password, kept as a salted SHA-256 digest in the record "lala" of
 // the program folder: one byte 48 (the length of what follows), 16 bytes of salt, then the
-// digest of the salt followed by the password's bytes in the 8-bit code (UTF-8 on Linux).
+// digest of the salt followed by the password's bytes. A password typed on the command line is
+// hashed as the bytes typed; a text from a dialog as its UTF-8.
 inline constexpr const char* kPasswordRecordName = "lala";
 inline constexpr int kMaxPasswordLength = 255; // characters
 
@@ -16,16 +18,30 @@ struct PasswordRecord {
     std::array<std::uint8_t, 32> digest{};
 };
 
-// False when the record is missing or cannot be read in full: then no password is set.
-bool ReadPasswordRecord(PasswordRecord& record);
+// Access control fails closed: only a record that is not there means that no password is set.
+enum class PasswordRecordState {
+    Missing,  // no password: every answer is accepted
+    Valid,    // the record was read; answers are checked against it
+    Unusable, // there, but unreadable (permissions, not a regular file, I/O error) or damaged
+              // (another length byte, too short or too long): protected, and no answer can be
+              // checked, so the database stays read-only
+};
+
+// Reads the record of the program folder; the record is set only when Valid. For Unusable,
+// `problem` (when given) receives a short reason for the operator.
+PasswordRecordState ReadPasswordRecord(PasswordRecord& record, QString* problem = nullptr);
+// The same on the bytes of a record file.
+PasswordRecordState ParsePasswordRecord(const QByteArray& bytes, PasswordRecord& record);
 
 enum class PasswordWrite {
     Written,
     NotCreated, // the file could not be created; the old record is untouched
-    Failed,     // created (or truncated) but not written in full
+    Failed,     // not written in full; the old record is untouched
 };
-// Draws a new salt and writes the record for the password, readable by its owner only.
+// Draws a new salt and replaces the record for the password, readable by its owner only.
+PasswordWrite WritePasswordRecord(const QByteArray& password);
 PasswordWrite WritePasswordRecord(const QString& password);
 
-// Whether the text is the password of the record.
-bool PasswordMatches(const PasswordRecord& record, const QString& text);
+// Whether the password is that of the record.
+bool PasswordMatches(const PasswordRecord& record, const QByteArray& password);
+bool PasswordMatches(const PasswordRecord& record, const QString& password);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // Where the system's files live: one folder holding the database folder, the language file and
 // the small settings files, each under its fixed name.
@@ -14,10 +17,20 @@ struct ProgramFolderSources {
 };
 
 // The first source given: --home, $LORVANE_HOME, $XDG_DATA_HOME/lorvane, home/.local/share/lorvane.
-// An XDG_DATA_HOME that is not an absolute path is ignored, as the XDG rules require.
+// An XDG_DATA_HOME that is not an absolute path is ignored, as the XDG rules require. Empty
+// when no source is given (no home folder either).
 QString ResolveProgramFolder(const ProgramFolderSources& sources);
 // The same with the environment of this process; homeOption is the --home value or empty.
 QString ResolveProgramFolder(const QString& homeOption);
+
+// The user's home folder: $HOME, or when that is unset or empty the user database's entry of
+// this user; empty when neither names one.
+QString HomeFolder();
+
+// A file name's bytes as a text that names the same file again (QFile::encodeName gives the
+// bytes back); none when the bytes are not valid in the file-name encoding, so that such a
+// name is refused instead of naming another file.
+std::optional<QString> DecodeFileName(const QByteArray& bytes);
 
 // The folder of this run; empty until set, and then no file of the folder is read or written.
 void SetProgramFolder(const QString& folder);

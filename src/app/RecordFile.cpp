@@ -3,17 +3,30 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cstring>
 
-CRecordReader::CRecordReader(const QString& path) : m_file(path)
+CRecordReader::CRecordReader(const QString& path)
 {
-    m_open = !path.isEmpty() && m_file.open(QIODevice::ReadOnly);
-    m_ok = m_open;
+    SmallFileContent content = ReadSmallFile(path);
+    m_state = content.state;
+    m_problem = std::move(content.problem);
+    m_bytes = std::move(content.bytes);
+    m_ok = m_state == SmallFileState::Read;
 }
 
-bool CRecordReader::ReadExactly(char* data, qint64 size)
+CRecordReader::CRecordReader(QByteArray bytes)
+    : m_bytes(std::move(bytes)), m_state(SmallFileState::Read), m_ok(true)
 {
-    if (m_ok && m_file.read(data, size) != size)
+}
+
+bool CRecordReader::ReadExactly(char* data, qsizetype size)
+{
+    if (m_ok && m_bytes.size() - m_position < size)
         m_ok = false;
+    if (m_ok) {
+        std::memcpy(data, m_bytes.constData() + m_position, static_cast<std::size_t>(size));
+        m_position += size;
+    }
     return m_ok;
 }
 
@@ -61,19 +74,20 @@ void CRecordReader::Flag8(bool& value)
         value = stored != 0;
 }
 
-// Unbuffered, so that a write that cannot be done fails at that field and not later at close.
-CRecordWriter::CRecordWriter(const QString& path) : m_file(path)
+// Each field goes straight to the new file, so that a write that cannot be done fails at that
+// field and not later at the commit.
+CRecordWriter::CRecordWriter(const QString& path, SmallFileAccess access) : m_file(path, access)
 {
-    m_open = !path.isEmpty() &&
-             m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    m_ok = m_open;
+    m_ok = m_file.IsOpen();
 }
 
 void CRecordWriter::WriteExactly(const char* data, qint64 size)
 {
-    if (m_ok && m_file.write(data, size) != size)
+    if (m_ok && !m_file.Write(data, size))
         m_ok = false;
 }
+
+SmallFileWrite CRecordWriter::Commit() { return m_file.Commit(); }
 
 void CRecordWriter::Magic(std::string_view magic)
 {

@@ -41,9 +41,11 @@ CFingerprintDatabase::~CFingerprintDatabase()
     Disconnect();
 }
 
-bool CFingerprintDatabase::LoadConnectionString()
+bool CFingerprintDatabase::LoadConnectionString(QString* problem)
 {
     CRecordReader reader(ProgramFile(QString::fromLatin1(kLocationRecordName)));
+    if (problem != nullptr)
+        *problem = reader.State() == SmallFileState::Unusable ? reader.Problem() : QString();
     std::int32_t count = 0;
     reader.Int32(count);
     const auto size = static_cast<std::uint32_t>(count);
@@ -69,7 +71,7 @@ bool CFingerprintDatabase::SaveConnectionString() const
     writer.Int32(static_cast<std::int32_t>(bytes.size()));
     for (const char byte : bytes)
         writer.Byte(static_cast<std::uint8_t>(byte));
-    return writer.Ok();
+    return writer.Commit() == SmallFileWrite::Written;
 }
 
 void CFingerprintDatabase::MakeDefaultConnectionString()

@@ -45,9 +45,13 @@ public:
     void SetConnectionString(const QString& text) { m_connectionString = text; }
 
     // From the location record; a missing, short or empty record gives the default instead.
-    // True when the record was used.
-    bool LoadConnectionString();
-    // Writes the location record; false when it cannot be created or written.
+    // True when the record was used. A record that is there but cannot be read (not a regular
+    // file, no permission) also gives the default, with the reason in `problem` when given
+    // (empty otherwise), so that a caller can refuse to work on a database the record does not
+    // name.
+    bool LoadConnectionString(QString* problem = nullptr);
+    // Replaces the location record; false when it cannot be created or written in full (the
+    // old record then stays).
     bool SaveConnectionString() const;
     // The SQLite database of the program folder; with no folder set the string names no file
     // and opening it fails.

@@ -32,6 +32,14 @@ private:
     std::span<const std::uint8_t> m_bytes;
 };
 
+// Why a file gives no bytes.
+enum class FileOpening {
+    Open,
+    NotFound,       // no such file (or folder on its way)
+    NotRegularFile, // a folder, FIFO, device or socket: never read, so that nothing blocks
+    NotReadable,    // permission denied, or an error of the system while opening or reading
+};
+
 class CFileByteSource final : public CByteSource {
 public:
     explicit CFileByteSource(const std::string& path);
@@ -40,10 +48,14 @@ public:
     CFileByteSource& operator=(const CFileByteSource&) = delete;
 
     bool IsOpen() const { return m_file != nullptr; }
+    // Open, or why not; NotReadable as well once a read has failed with an error of the
+    // system (not merely at the end of the file).
+    FileOpening Opening() const { return m_opening; }
     std::uint64_t Size() const override { return m_size; }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> destination) override;
 
 private:
     std::FILE* m_file = nullptr;
     std::uint64_t m_size = 0;
+    FileOpening m_opening = FileOpening::NotFound;
 };

@@ -68,13 +68,23 @@ void LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image)
     picture.CopyTo(image);
 }
 
-void LoadImageFile(const std::string& path, CGIA& image)
+ImageLoad LoadImageFile(const std::string& path, CGIA& image)
 {
+    image.SetSize(0, 0);
     const ImageFormat format = ImageFormatOfPath(path);
+    if (format == ImageFormat::Unknown)
+        return ImageLoad::UnknownFormat;
     CFileByteSource file(path);
-    if (format == ImageFormat::Unknown || !file.IsOpen()) {
-        image.SetSize(0, 0);
-        return;
+    switch (file.Opening()) {
+    case FileOpening::Open: break;
+    case FileOpening::NotFound: return ImageLoad::NotFound;
+    case FileOpening::NotRegularFile: return ImageLoad::NotRegularFile;
+    case FileOpening::NotReadable: return ImageLoad::NotReadable;
     }
     LoadImageFrom(file, format, image);
+    if (file.Opening() == FileOpening::NotReadable) {
+        image.SetSize(0, 0);
+        return ImageLoad::NotReadable;
+    }
+    return image.IsEmpty() ? ImageLoad::BadContent : ImageLoad::Loaded;
 }

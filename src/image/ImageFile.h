@@ -52,6 +52,16 @@ bool ReadTifFile(CByteSource& source, CImageFile& picture);
 // Decodes bytes of the given format into the image; the image is empty when the read failed.
 void LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image);
 
+// The outcome of loading an image file, for the caller's message.
+enum class ImageLoad {
+    Loaded,
+    UnknownFormat,  // the name ends in none of .dat, .bmp, .tif
+    NotFound,       // no such file
+    NotRegularFile, // a folder, FIFO, device or socket
+    NotReadable,    // there, but cannot be read (permission denied, an error of the system)
+    BadContent,     // read, but not an image of its kind (damaged, unsupported or too large)
+};
+
 // Loads an image file chosen by its name; a failed load leaves `image` empty (width and height
-// 0). No message is shown: callers tell failure by the empty image.
-void LoadImageFile(const std::string& path, CGIA& image);
+// 0). No message is shown: callers tell failure by the empty image, and why by the result.
+ImageLoad LoadImageFile(const std::string& path, CGIA& image);

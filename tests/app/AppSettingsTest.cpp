@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "SettingsFileBytes.h"
 
 #include "app/AppSettings.h"
@@ -278,9 +279,10 @@ TEST_F(AppSettingsTest, ProgramFolderFileIsUsedAndFailuresAreReported)
 
     EXPECT_FALSE(SaveSettings(Changed(), ToQString(m_dir / "missing" / "prp")));
     EXPECT_FALSE(SaveSettings(Changed(), ToQString(m_dir.Path())));
-    if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(SaveSettings(Changed(), QStringLiteral("/dev/full")));
-    }
+    // Something that is no regular file at the name is never replaced.
+    ASSERT_TRUE(MakeFifo(m_dir / "fifo"));
+    EXPECT_FALSE(SaveSettings(Changed(), ToQString(m_dir / "fifo")));
+    EXPECT_TRUE(std::filesystem::is_fifo(m_dir / "fifo"));
 }
 
 } // namespace

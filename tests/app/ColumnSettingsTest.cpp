@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "SettingsFileBytes.h"
 
 #include "app/ColumnWidths.h"
@@ -124,10 +125,13 @@ TYPED_TEST(ColumnSettingsTest, FailedSaveResetsTheRecordOnlyWhenTheMagicCouldNot
     EXPECT_FALSE(File::Save(columns, ToQString(this->m_dir / "missing" / "file")));
     EXPECT_EQ(columns, File::Changed());
 
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    EXPECT_FALSE(File::Save(columns, QStringLiteral("/dev/full")));
+    // A file that cannot grow to the magic text's length.
+    {
+        const CFileSizeLimit limit(4);
+        EXPECT_FALSE(File::Save(columns, ToQString(this->m_dir / "file")));
+    }
     EXPECT_EQ(columns, TypeParam{});
+    EXPECT_FALSE(std::filesystem::exists(this->m_dir / "file"));
 }
 
 TEST(ColumnSettingsDefaults, AreTheGridsStartingWidths)

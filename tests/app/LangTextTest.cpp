@@ -1,11 +1,15 @@
 #include "SettingsFileBytes.h"
 
+#include "FileFaults.h"
+
 #include "app/DefaultTexts.h"
 #include "app/LangText.h"
+#include "app/LanguageFile.h"
 #include "app/ProgramFolder.h"
 #include "TestData.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -183,6 +187,70 @@ TEST_F(LangTextTest, ByteOrderMarkIsNotPartOfTheFirstLine)
     WriteFileBytes(m_dir / "language.txt", {0xEF, 0xBB, 0xBF, '5', '0', '0', '0', ' ', 'F', '\n'});
     EXPECT_EQ(LangText(5000), "F");
     EXPECT_EQ(LangText(0), "???");
+}
+
+// The file's encoding: a byte order mark names UTF-16, valid UTF-8 is UTF-8, and anything else
+// is the Windows code page the translations of the old system were saved in.
+TEST_F(LangTextTest, EncodingsOfTheFile)
+{
+    const QString text = QStringLiteral("5133 Fehler für Grüße ‰ “ok” €\n5186 Oui à côté\n");
+    const QString cp1252Text = text;
+    auto utf16 = [&](bool little) {
+        QByteArray bytes = little ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+        for (const QChar c : text) {
+            const char high = static_cast<char>(c.unicode() >> 8), low = static_cast<char>(c.unicode() & 0xFF);
+            bytes.append(little ? low : high).append(little ? high : low);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16 little-endian", utf16(true)},
+        {"UTF-16 big-endian", utf16(false)},
+        {"Windows-1252", "5133 Fehler f\xFCr Gr\xFC\xDF" "e \x89 \x93ok\x94 \x80\n5186 Oui \xE0 c\xF4t\xE9\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(m_dir / "language.txt", {c.bytes.begin(), c.bytes.end()});
+        InitLangText(ToQString(m_dir.Path()));
+        EXPECT_EQ(LangText(5133), QStringLiteral("Fehler für Grüße ‰ “ok” €")) << c.what;
+        EXPECT_EQ(LangText(5186), QStringLiteral("Oui à côté")) << c.what;
+        EXPECT_EQ(DecodeLanguageFile(c.bytes).remove(u'\r').remove(QChar(0xFEFF)), cp1252Text) << c.what;
+    }
+    EXPECT_TRUE(m_notices.isEmpty());
+
+    // The five places Windows-1252 leaves free keep their byte's value.
+    EXPECT_EQ(DecodeLanguageFile("\x81\x8D\x8F\x90\x9D\xFF"), QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D\u00FF"));
+    // Writing stays UTF-8.
+    std::filesystem::remove(m_dir / "language.txt");
+    ASSERT_TRUE(WriteDefaultLanguageFile(ToQString(m_dir / "language.txt")));
+    const auto written = ReadFileBytes(m_dir / "language.txt");
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString decoded = utf8(QByteArray(reinterpret_cast<const char*>(written.data()), static_cast<qsizetype>(written.size())));
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_TRUE(decoded.startsWith(QStringLiteral("5000 finger\n")));
+}
+
+// Something at the file's place that is no regular file is neither read (a FIFO would block)
+// nor replaced; a dangling link is replaced by the written file, its target is not created.
+TEST_F(LangTextTest, NoRegularFileAtItsPlace)
+{
+    ASSERT_TRUE(MakeFifo(m_dir / "language.txt"));
+    EXPECT_EQ(LangText(5186), "OK");
+    EXPECT_EQ(m_notices, QStringList{QStringLiteral("Can't read language file")});
+    EXPECT_TRUE(std::filesystem::is_fifo(m_dir / "language.txt"));
+
+    std::filesystem::remove(m_dir / "language.txt");
+    std::filesystem::create_symlink(m_dir / "elsewhere.txt", m_dir / "language.txt");
+    InitLangText(ToQString(m_dir.Path()));
+    m_notices.clear();
+    EXPECT_EQ(LangText(5186), "OK");
+    EXPECT_EQ(m_notices, QStringList{kCreating});
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(m_dir / "language.txt")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "elsewhere.txt"));
 }
 
 TEST_F(LangTextTest, FileIsReadOnceUntilTheTableIsReset)

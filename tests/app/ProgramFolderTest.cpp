@@ -3,7 +3,13 @@
 #include "app/ProgramFolder.h"
 #include "TestData.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -23,6 +29,9 @@ TEST(ProgramFolder, FirstGivenSourceWins)
         {{"", "", "relative/xdg", "/home/u"}, "/home/u/.local/share/lorvane"},
         {{"run/", "", "", "/home/u"}, "run"},
         {{"", "/env//home/", "", "/home/u"}, "/env/home"},
+        // No home folder: no folder at all, never one under the root.
+        {{"", "", "", ""}, ""},
+        {{"", "", "relative/xdg", ""}, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveProgramFolder(c.sources), c.folder) << c.folder.toStdString();
@@ -71,6 +80,45 @@ TEST(ProgramFolder, EnvironmentIsReadInOrder)
         const CEnvironmentValue lorvane("LORVANE_HOME", "");
         const CEnvironmentValue xdg("XDG_DATA_HOME", QByteArray());
         EXPECT_EQ(ResolveProgramFolder(QString()), "/home/tester/.local/share/lorvane");
+    }
+}
+
+// The home folder comes from the user database when HOME is unset or empty.
+TEST(ProgramFolder, HomeFolderWithoutHome)
+{
+    const passwd* entry = getpwuid(getuid());
+    const QString userHome = entry != nullptr ? QFile::decodeName(entry->pw_dir) : QString();
+    const CEnvironmentValue lorvane("LORVANE_HOME", QByteArray());
+    const CEnvironmentValue xdg("XDG_DATA_HOME", QByteArray());
+    for (const QByteArray& home : {QByteArray(), QByteArray("")}) {
+        const CEnvironmentValue unset("HOME", home);
+        EXPECT_EQ(HomeFolder(), userHome);
+        EXPECT_EQ(ResolveProgramFolder(QString()),
+                  userHome.isEmpty() ? QString() : QDir::cleanPath(userHome + "/.local/share/lorvane"));
+        EXPECT_NE(ResolveProgramFolder(QString()), "/.local/share/lorvane");
+    }
+}
+
+// A file name is refused unless its bytes name the same file again.
+TEST(ProgramFolder, FileNamesGoThroughTheFileNameEncoding)
+{
+    const struct {
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
+        {"/srv/lorvane", true},
+        {"/srv/gr\xC3\xB6\xC3\x9F" "e", true},
+        {"", true},
+        {"/srv/gr\xF6\xDF" "e", false},
+        {"/srv/\xFF", false},
+        {"/srv/\xEF\xBF\xBD", true}, // U+FFFD itself is a valid name
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> name = DecodeFileName(c.bytes);
+        EXPECT_EQ(name.has_value(), c.valid) << c.bytes.toHex().toStdString();
+        if (name) {
+            EXPECT_EQ(QFile::encodeName(*name), c.bytes);
+        }
     }
 }
 

@@ -136,7 +136,8 @@ def scenario(engine, connection):
                                                 for e in run("events").stdout.splitlines()))
         ok("identify after deletion", run("identify", f("102_3.tif")), 1)
         one_line_error("delete a missing person", run("delete-person", "999", stdin="new\n"))
-        ok("import", run("import-v13"))
+        one_line_error("import without the password", run("import-v13"))
+        ok("import", run("import-v13", stdin="new\n"))
 
         if not connection:
             # A second program holding the write lock for a moment makes a command wait, not fail.

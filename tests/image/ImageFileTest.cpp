@@ -1,9 +1,13 @@
 #include "image/GIA.h"
 #include "image/ImageFile.h"
 
+#include "FileFaults.h"
 #include "TestData.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 
 TEST(ImageFormat, ChosenByTheLastThreeCharacters)
@@ -43,4 +47,44 @@ TEST(ImageFile, RealPrintsLoadAtTheirDocumentedSizes)
     }
     if (loaded == 0)
         GTEST_SKIP() << "the shared image sets are absent";
+}
+
+// Why a load failed: a FIFO is refused without waiting for a writer, and a file that cannot be
+// read is told from one that is not an image of its kind.
+TEST(ImageFile, LoadTellsWhyItFailed)
+{
+    CTempDir dir;
+    const auto copy = [&](const std::string& name) {
+        WriteFileBytes(dir / name, ReadFileBytes(TestDataPath("bmp/pal4.bmp")));
+    };
+    copy("good.bmp");
+    WriteFileBytes(dir / "damaged.bmp", {'B', 'M', 1, 2, 3});
+    std::filesystem::create_directory(dir / "folder.tif");
+    ASSERT_TRUE(MakeFifo(dir / "fifo.tif"));
+    std::filesystem::create_symlink(dir / "fifo.tif", dir / "link.tif");
+    const struct {
+        std::string name;
+        ImageLoad result;
+    } cases[] = {
+        {"good.bmp", ImageLoad::Loaded},
+        {"damaged.bmp", ImageLoad::BadContent},
+        {"absent.tif", ImageLoad::NotFound},
+        {"good.bmp/below.tif", ImageLoad::NotFound},
+        {"folder.tif", ImageLoad::NotRegularFile},
+        {"fifo.tif", ImageLoad::NotRegularFile},
+        {"link.tif", ImageLoad::NotRegularFile},
+        {"good.png", ImageLoad::UnknownFormat},
+    };
+    for (const auto& c : cases) {
+        CGIA image;
+        image.SetSize(8, 8);
+        EXPECT_EQ(LoadImageFile((dir / c.name).string(), image), c.result) << c.name;
+        EXPECT_EQ(image.IsEmpty(), c.result != ImageLoad::Loaded) << c.name;
+    }
+
+    copy("private.bmp");
+    EXPECT_TRUE(WithoutReadPermission(dir / "private.bmp", [&] {
+        CGIA image;
+        return LoadImageFile((dir / "private.bmp").string(), image) == ImageLoad::NotReadable && image.IsEmpty();
+    }));
 }

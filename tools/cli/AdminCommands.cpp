@@ -8,7 +8,6 @@
 
 #include "app/LangText.h"
 #include "app/PasswordRecord.h"
-#include "app/ProgramFolder.h"
 
 #include <unistd.h>
 
@@ -68,7 +67,8 @@ int RunImportCommand(const CommandArgs& args)
     CCliDatabase cli;
     // The progress of a long import, on one terminal line.
     const bool terminal = isatty(STDERR_FILENO) != 0;
-    if (!cli.Open())
+    // Rewriting the templates is a change like any other.
+    if (!cli.OpenForChanges())
         return 2;
     if (cli.Database().LastImportResult() < 0)
         return Fail(LangText(kImportFailedText));
@@ -90,19 +90,27 @@ int RunPasswordCommand(const CommandArgs& args)
                     stderr);
         return 2;
     }
-    LoadCliSettings(CurrentCliSession());
-    if (ProgramFolder().isEmpty())
-        return Fail(QStringLiteral("no program folder"));
+    if (!LoadCliSettings(CurrentCliSession()))
+        return 2;
     PasswordRecord record;
-    if (ReadPasswordRecord(record)) {
-        QString old;
+    QString problem;
+    switch (ReadPasswordRecord(record, &problem)) {
+    case PasswordRecordState::Missing:
+        break;
+    case PasswordRecordState::Unusable:
+        // The old password cannot be checked, so it cannot be replaced either.
+        return Fail(UnusablePasswordRecordText(problem));
+    case PasswordRecordState::Valid: {
+        QByteArray old;
         if (!ReadSecretLine("Old database modification password: ", old) || !PasswordMatches(record, old))
             return Fail(LangText(kWrongPasswordText));
+        break;
     }
-    QString password;
+    }
+    QByteArray password;
     if (!ReadSecretLine("New database modification password: ", password))
         return Fail(QStringLiteral("no password on standard input"));
-    if (password.size() > kMaxPasswordLength)
+    if (QString::fromUtf8(password).size() > kMaxPasswordLength)
         return Fail(QStringLiteral("a password has at most %1 characters").arg(kMaxPasswordLength));
     switch (WritePasswordRecord(password)) {
     case PasswordWrite::Written:

@@ -7,12 +7,13 @@
 // What the commands share: the program folder (from --home, $LORVANE_HOME or the XDG default)
 // and the settings read from it.
 struct CliSession {
-    std::string home; // the --home option, empty when not given
+    std::string home; // the --home option as typed (bytes of the file-name encoding), empty when not given
     AppSettings settings;
 };
 
 // Resolves the program folder and loads its settings (defaults when the file is missing), which
-// also applies them to the algorithm.
-void LoadCliSettings(CliSession& session);
+// also applies them to the algorithm. False, with a one-line message on stderr, when there is
+// no program folder: a --home whose bytes are not a valid file name, or no home folder at all.
+bool LoadCliSettings(CliSession& session);
 
 CliSession& CurrentCliSession();

@@ -4,8 +4,11 @@
 
 #include "app/LangText.h"
 #include "app/PasswordRecord.h"
+#include "app/ProgramFolder.h"
 #include "db/AppSearchSettings.h"
 #include "db/ConnectionString.h"
+
+#include <QFile>
 
 #include <charconv>
 #include <cstdio>
@@ -20,9 +23,19 @@ CCliDatabase::CCliDatabase() : m_session(CurrentCliSession()) {}
 
 bool CCliDatabase::Open()
 {
-    LoadCliSettings(m_session);
-    m_database.LoadConnectionString();
-    return OpenConnection();
+    return LoadCliSettings(m_session) && LoadLocation() && OpenConnection();
+}
+
+bool CCliDatabase::LoadLocation()
+{
+    QString problem;
+    m_database.LoadConnectionString(&problem);
+    if (problem.isEmpty())
+        return true;
+    // The default database is not what the workstation was pointed at.
+    Fail(QStringLiteral("the database location record %1 cannot be read (%2)")
+             .arg(ProgramFile(QString::fromLatin1(kLocationRecordName)), problem));
+    return false;
 }
 
 bool CCliDatabase::OpenConnection()
@@ -62,7 +75,7 @@ std::string CCliDatabase::Describe() const
     if (!parameters)
         return "(unusable connection string)";
     if (parameters->engine == SqlEngine::Sqlite)
-        return parameters->database.toStdString();
+        return QFile::encodeName(parameters->database).toStdString();
     QString where = QStringLiteral("'%1' on the server").arg(parameters->database);
     if (!parameters->host.isEmpty())
         where += QLatin1Char(' ') + parameters->host;
@@ -96,12 +109,27 @@ bool FindPerson(CFingerprintDatabase& database, std::int32_t perid, PersonRecord
     return found;
 }
 
+QString UnusablePasswordRecordText(const QString& problem)
+{
+    return QStringLiteral("the password record %1 cannot be read (%2): the database is protected and stays "
+                          "read-only until the record is repaired or removed")
+        .arg(ProgramFile(QString::fromLatin1(kPasswordRecordName)), problem);
+}
+
 bool CheckModificationPassword()
 {
     PasswordRecord record;
-    if (!ReadPasswordRecord(record))
+    QString problem;
+    switch (ReadPasswordRecord(record, &problem)) {
+    case PasswordRecordState::Missing:
         return true; // no password set
-    QString entered;
+    case PasswordRecordState::Unusable:
+        Fail(UnusablePasswordRecordText(problem));
+        return false;
+    case PasswordRecordState::Valid:
+        break;
+    }
+    QByteArray entered;
     if (!ReadSecretLine("Database modification password: ", entered) || !PasswordMatches(record, entered)) {
         Fail(LangText(kWrongPasswordText));
         return false;

@@ -15,6 +15,9 @@ public:
     // Loads the settings and the location record and opens the database; false with a one-line
     // message on stderr.
     bool Open();
+    // Reads the location record into the database object (the default database when there is
+    // none); false with a message when a record is there but cannot be read.
+    bool LoadLocation();
     // Opens the connection string the database object holds, the settings being loaded.
     bool OpenConnection();
     // Open, then the modification password when one is set: for the commands that add, change
@@ -44,5 +47,9 @@ bool FindPerson(CFingerprintDatabase& database, std::int32_t perid, PersonRecord
 
 // Commands that add, change or delete persons and fingerprints ask for the modification
 // password when one is set, as the desktop program does at its start: read from standard input
-// (without echo on a terminal). False with a message when it is wrong.
+// (without echo on a terminal). False with a message when it is wrong, and when a record is
+// there but cannot be read or is damaged (then no answer can be checked).
 bool CheckModificationPassword();
+
+// The one-line reason for refusing a change while the password record is unusable.
+QString UnusablePasswordRecordText(const QString& problem);

@@ -60,7 +60,8 @@ int RunEvalCommand(const CommandArgs& args)
         return 2;
     }
     CliSession& session = CurrentCliSession();
-    LoadCliSettings(session);
+    if (!LoadCliSettings(session))
+        return 2;
 
     std::vector<EvaluationImage> images = FindEvaluationImages(arguments.Positional()[0]);
     if (images.empty()) {

@@ -6,20 +6,20 @@
 #include "image/ImageFile.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
-// Why a load gave an empty image, as far as the outside of the reader can tell.
-std::string EmptyImageReason(const std::string& path)
+// Why a load gave an empty image.
+const char* FailedLoadReason(ImageLoad result)
 {
-    std::error_code error;
-    if (ImageFormatOfPath(path) == ImageFormat::Unknown)
-        return "not a .dat, .bmp or .tif file name";
-    if (!std::filesystem::exists(path, error))
-        return "no such file";
-    if (!std::filesystem::is_regular_file(path, error))
-        return "not a regular file";
+    switch (result) {
+    case ImageLoad::UnknownFormat: return "not a .dat, .bmp or .tif file name";
+    case ImageLoad::NotFound: return "no such file";
+    case ImageLoad::NotRegularFile: return "not a regular file";
+    case ImageLoad::NotReadable: return "cannot be read (permission denied or read error)";
+    case ImageLoad::BadContent:
+    case ImageLoad::Loaded: break;
+    }
     return "the file cannot be read as an image of its kind (damaged, unsupported or too large)";
 }
 
@@ -47,9 +47,9 @@ int RunImageCommand(const CommandArgs& args)
 
 bool LoadImageOrExplain(const std::string& file, CGIA& image)
 {
-    LoadImageFile(file, image);
-    if (!image.IsEmpty())
+    const ImageLoad result = LoadImageFile(file, image);
+    if (result == ImageLoad::Loaded)
         return true;
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), EmptyImageReason(file).c_str());
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), FailedLoadReason(result));
     return false;
 }

@@ -12,6 +12,7 @@
 #include "db/DatabaseFile.h"
 #include "db/DatabaseSchema.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -24,7 +25,11 @@ int RunInitCommand(const CommandArgs& args)
         return 2;
     }
     CCliDatabase cli;
-    LoadCliSettings(cli.Session());
+    if (!LoadCliSettings(cli.Session()))
+        return 2;
+    // Pointing the workstation at another database is a change like any other.
+    if (arguments.Has("--database") && !CheckModificationPassword())
+        return 2;
     if (!EnsureProgramFolder())
         return Fail(QStringLiteral("cannot create the program folder %1").arg(ProgramFolder()));
     // Files already there are kept as they are.
@@ -38,8 +43,8 @@ int RunInitCommand(const CommandArgs& args)
         QString problem;
         if (!ParseConnectionString(database.ConnectionString(), &problem))
             return Fail(QStringLiteral("not a connection string this system can use: %1").arg(problem));
-    } else {
-        database.LoadConnectionString();
+    } else if (!cli.LoadLocation()) {
+        return 2;
     }
     const auto parameters = ParseConnectionString(database.ConnectionString());
     if (parameters && parameters->engine == SqlEngine::Sqlite && !CreateDatabaseFile(parameters->database))
@@ -48,6 +53,6 @@ int RunInitCommand(const CommandArgs& args)
         return 2;
     if (arguments.Has("--database") && !database.SaveConnectionString())
         return Fail(QStringLiteral("cannot write the database location in %1").arg(ProgramFolder()));
-    std::printf("program folder: %s\ndatabase: %s\n", ProgramFolder().toLocal8Bit().constData(), cli.Describe().c_str());
+    std::printf("program folder: %s\ndatabase: %s\n", QFile::encodeName(ProgramFolder()).constData(), cli.Describe().c_str());
     return 0;
 }

@@ -20,7 +20,8 @@ int RunMatchCommand(const CommandArgs& args)
     constexpr const char* kUsage = "usage: lorvane-cli match PROBE CANDIDATE [--rotation DEG] [--extended]\n";
     CArguments arguments({"--rotation"}, {"--extended"});
     CliSession& session = CurrentCliSession();
-    LoadCliSettings(session);
+    if (!LoadCliSettings(session))
+        return 2;
     int rotation = 0;
     if (!arguments.Parse(args) || arguments.Positional().size() != 2 ||
         !arguments.IntValue("--rotation", session.settings.allowedRotation, rotation)) {
@@ -57,7 +58,8 @@ int RunGeneralizeCommand(const CommandArgs& args)
     constexpr const char* kUsage = "usage: lorvane-cli generalize A B C [--threshold T] [--json]\n";
     CArguments arguments({"--threshold"}, {"--json"});
     CliSession& session = CurrentCliSession();
-    LoadCliSettings(session);
+    if (!LoadCliSettings(session))
+        return 2;
     int threshold = 0;
     if (!arguments.Parse(args) || arguments.Positional().size() != 3 ||
         !arguments.IntValue("--threshold", CurrentSampleSettings().enrollmentThreshold, threshold)) {

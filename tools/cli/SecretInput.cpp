@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-bool ReadSecretLine(const char* prompt, QString& line)
+bool ReadSecretLine(const char* prompt, QByteArray& line)
 {
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (terminal)
@@ -53,6 +53,6 @@ bool ReadSecretLine(const char* prompt, QString& line)
         std::fputc('\n', stderr);
     if (!bytes.empty() && bytes.back() == '\r')
         bytes.pop_back();
-    line = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    line = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return !ended;
 }

@@ -4,6 +4,8 @@
 #include "app/ProgramFolder.h"
 #include "extract/AlgorithmParams.h"
 
+#include <QFile>
+
 #include <cstdio>
 
 int RunSettingsCommand(const CommandArgs& args)
@@ -13,10 +15,11 @@ int RunSettingsCommand(const CommandArgs& args)
         return 2;
     }
     CliSession& session = CurrentCliSession();
-    LoadCliSettings(session);
+    if (!LoadCliSettings(session))
+        return 2;
     const AppSettings& s = session.settings;
     const AlgorithmParams& p = CurrentAlgorithmParams();
-    std::printf("program folder: %s\n", ProgramFolder().toStdString().c_str());
+    std::printf("program folder: %s\n", QFile::encodeName(ProgramFolder()).constData());
     std::printf("allowed rotation: %d\n", s.allowedRotation);
     std::printf("line ratio: %g\ncompaq ratio: %g\nuareu ratio: %g\nfile ratio: %g\n", s.lineRatio, s.compaqRatio,
                 s.uareuRatio, s.fileRatio);
