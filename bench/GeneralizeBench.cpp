@@ -85,8 +85,8 @@ void BM_GeneralizeTemplate_Fvc2002Db1(benchmark::State& state)
         const Triple& triple = *triples[next++ % triples.size()];
         benchmark::DoNotOptimize(GeneralizeTemplate(triple.sets, triple.singular, kThreshold, *out, outSingular));
     }
-    state.SetLabel(std::to_string(accepted) + " of " + std::to_string(triples.size()) + " triples accepted, " +
-                   ModesLabel());
+    state.SetLabel(std::to_string(accepted) + " of " + std::to_string(triples.size()) +
+                   " triples accepted, " + ModesLabel());
 }
 BENCHMARK(BM_GeneralizeTemplate_Fvc2002Db1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -42,7 +42,10 @@ std::int32_t Sum3x3(const Raster& image, std::int32_t x, std::int32_t y)
 
 } // namespace
 
-std::int32_t BinarizationRadius(std::int32_t radius) { return std::clamp(radius, 0, kMaxBinarizationRadius); }
+std::int32_t BinarizationRadius(std::int32_t radius)
+{
+    return std::clamp(radius, 0, kMaxBinarizationRadius);
+}
 
 std::int32_t DensityDirectionWeight(std::int32_t code)
 {

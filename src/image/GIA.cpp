@@ -49,8 +49,10 @@ void CGIA::Normalize()
     // set to 255 itself: for 32 spans (7, 14, 28 ...) its product lies just below 255, and the
     // stretch is meant to reach white.
     const float scale = max == min ? 1.0f : 255.0f / static_cast<float>(max - min);
-    for (std::uint8_t& p : m_pixels.Bytes())
-        p = p == max && max != min ? std::uint8_t{255} : static_cast<std::uint8_t>(static_cast<float>(p - min) * scale);
+    for (std::uint8_t& p : m_pixels.Bytes()) {
+        const bool top = p == max && max != min;
+        p = top ? std::uint8_t{255} : static_cast<std::uint8_t>(static_cast<float>(p - min) * scale);
+    }
 }
 
 void CGIA::Invert()

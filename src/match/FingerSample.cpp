@@ -23,7 +23,10 @@ float SourceRatioOf(std::int32_t sourceKind, const SampleSettings& settings)
 
 // Whether a value computed in double precision survives truncation to 32 bits; false for a
 // value beyond them, an infinity or not a number (whose conversion is undefined).
-bool FitsInt32(double value) { return value > -2147483649.0 && value < 2147483648.0; }
+bool FitsInt32(double value)
+{
+    return value > -2147483649.0 && value < 2147483648.0;
+}
 
 // value * ratio, truncated toward zero; false when the product does not fit 32 bits.
 bool ScaleCoordinate(std::int32_t& value, float ratio)
@@ -117,7 +120,8 @@ std::int32_t CFingerSample::Match(CFingerSample& other, std::int32_t allowedRota
     request.rotation = allowedRotation;
     request.threshold = CurrentSampleSettings().matchingThreshold;
     request.mode = mode;
-    const std::int32_t similarity = MatchFeatures(request, &m_features->singular, &other.m_features->singular);
+    const std::int32_t similarity =
+        MatchFeatures(request, &m_features->singular, &other.m_features->singular);
     // A refused request (-1, e.g. a malformed candidate) may not have prepared this probe; the
     // context then still holds whatever it held, so the next match must prepare it.
     if (similarity >= 0)

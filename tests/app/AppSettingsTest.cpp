@@ -218,9 +218,9 @@ TEST_F(AppSettingsTest, RatiosOutsideZeroTo200MarkTheFileAsDamaged)
                             {"file", 114, &AppSettings::fileRatio}};
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const std::pair<float, bool> values[] = {
-        {1e8f, false}, {200.001f, false}, {-0.5f, false}, {-kInf, false}, {kInf, false},
-        {std::numeric_limits<float>::quiet_NaN(), false},
-        {0.0f, true}, {200.0f, true}, {1e-8f, true},
+        {1e8f, false},  {200.001f, false}, {-0.5f, false},
+        {-kInf, false}, {kInf, false},     {std::numeric_limits<float>::quiet_NaN(), false},
+        {0.0f, true},   {200.0f, true},    {1e-8f, true},
     };
     for (const Field& field : fields) {
         for (const auto& [value, kept] : values) {

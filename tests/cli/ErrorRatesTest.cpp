@@ -79,10 +79,11 @@ TEST(Evaluation, ExtractionAndScoresAreTheSameOnOneThreadAndOnSeveral)
                 return std::vector<std::int32_t>(v.begin(), v.begin() + n);
             };
             ASSERT_EQ(a.count, b.count) << serial[k].path << " on " << threads << " threads";
-            EXPECT_TRUE(used(a.x, a.count) == used(b.x, b.count) && used(a.y, a.count) == used(b.y, b.count) &&
+            EXPECT_TRUE(used(a.x, a.count) == used(b.x, b.count) &&
+                        used(a.y, a.count) == used(b.y, b.count) &&
                         used(a.angle, a.count) == used(b.angle, b.count) &&
-                        used(a.deviation, a.count) == used(b.deviation, b.count) && a.gridSize == b.gridSize &&
-                        a.grid == b.grid)
+                        used(a.deviation, a.count) == used(b.deviation, b.count) &&
+                        a.gridSize == b.gridSize && a.grid == b.grid)
                 << serial[k].path << " on " << threads << " threads";
             EXPECT_EQ(serial[k].features->singular.g, parallel[k].features->singular.g);
             EXPECT_EQ(serial[k].features->singular.count, parallel[k].features->singular.count);

@@ -1,6 +1,6 @@
+#include "extract/ExtractFeatures.h"
 #include "extract/AlgorithmParams.h"
 #include "extract/Binarization.h"
-#include "extract/ExtractFeatures.h"
 #include "extract/ExtractionTrace.h"
 #include "image/GIA.h"
 #include "image/ImageFile.h"
@@ -105,13 +105,13 @@ TEST(ExtractFeatures, WorkingImagesBeyondTheLargestPictureFailBeforeAnyAllocatio
         bool fits;
     };
     const Case cases[] = {
-        {8000, 8000, 100, true},          // exactly 64 megapixels
-        {8001, 8000, 100, false},         // one column more
-        {80, 80, 1, true},                // 8000 x 8000
-        {81, 80, 1, false},               // 8100 x 8000
-        {400, 400, 1, false},             // 40000 x 40000: past 2^31 pixels
-        {64'000'001, 1, 100, false},      // one row longer than the largest picture
-        {2'147'483'647, 1, 1, false},     // a side beyond 32 bits
+        {8000, 8000, 100, true},      // exactly 64 megapixels
+        {8001, 8000, 100, false},     // one column more
+        {80, 80, 1, true},            // 8000 x 8000
+        {81, 80, 1, false},           // 8100 x 8000
+        {400, 400, 1, false},         // 40000 x 40000: past 2^31 pixels
+        {64'000'001, 1, 100, false},  // one row longer than the largest picture
+        {2'147'483'647, 1, 1, false}, // a side beyond 32 bits
         {2'147'483'647, 2'147'483'647, 1, false},
     };
     for (const Case& c : cases)
@@ -170,7 +170,8 @@ TEST(ExtractFeatures, BinarizationRadiiOfACallersBlockAreTakenWithinTheirRange)
         Extracted got, expected;
         ExtractionOptions options;
         options.params = &given;
-        got.good = ExtractFeatures(160, 160, image.GetRows().data(), 100, *got.minutiae, *got.singular, options);
+        got.good =
+            ExtractFeatures(160, 160, image.GetRows().data(), 100, *got.minutiae, *got.singular, options);
         options.params = &clamped;
         expected.good = ExtractFeatures(160, 160, expectedImage.GetRows().data(), 100, *expected.minutiae,
                                         *expected.singular, options);

@@ -136,8 +136,7 @@ TEST(GIA, NormalizeTruncatesASinglePrecisionScale)
     const Case cases[] = {
         {10, 89, 247, 84},   // exact: 85
         {10, 168, 247, 169}, // exact: 170
-        {0, 237, 237, 255},
-        {0, 6, 7, 218},
+        {0, 237, 237, 255},   {0, 6, 7, 218},
         {100, 107, 107, 255}, // 7 * (255 / 7) is 254.99998 in single precision
         {20, 120, 220, 127},
     };
@@ -149,7 +148,8 @@ TEST(GIA, NormalizeTruncatesASinglePrecisionScale)
         image.GetRows()[0][2] = c.high;
         image.Normalize();
         EXPECT_EQ(image.GetRows()[0][0], 0);
-        EXPECT_EQ(image.GetRows()[0][1], c.stretched) << int{c.low} << ".." << int{c.high} << ": " << int{c.value};
+        EXPECT_EQ(image.GetRows()[0][1], c.stretched)
+            << int{c.low} << ".." << int{c.high} << ": " << int{c.value};
         EXPECT_EQ(image.GetRows()[0][2], 255);
     }
 }

@@ -49,8 +49,8 @@ ErrorRates ComputeErrorRates(const std::vector<std::int32_t>& genuine, const std
     return rates;
 }
 
-ErrorRatesAt ComputeErrorRatesAt(const std::vector<std::int32_t>& genuine, const std::vector<std::int32_t>& impostor,
-                                 std::int32_t threshold)
+ErrorRatesAt ComputeErrorRatesAt(const std::vector<std::int32_t>& genuine,
+                                 const std::vector<std::int32_t>& impostor, std::int32_t threshold)
 {
     std::vector<std::int32_t> g = genuine, i = impostor;
     std::ranges::sort(g);

@@ -22,5 +22,5 @@ struct ErrorRatesAt {
     double fmr = 0;
     double fnmr = 0;
 };
-ErrorRatesAt ComputeErrorRatesAt(const std::vector<std::int32_t>& genuine, const std::vector<std::int32_t>& impostor,
-                                 std::int32_t threshold);
+ErrorRatesAt ComputeErrorRatesAt(const std::vector<std::int32_t>& genuine,
+                                 const std::vector<std::int32_t>& impostor, std::int32_t threshold);

@@ -63,9 +63,11 @@ int RunExtractCommand(const CommandArgs& args)
     if (!LoadImageOrExplain(file, image))
         return 1;
     if (!HasWorkingImage(image.GetWidth(), image.GetHeight(), scale)) {
-        const bool vanishes = WorkingSide(image.GetWidth(), scale) == 0 || WorkingSide(image.GetHeight(), scale) == 0;
-        std::fprintf(stderr, vanishes ? "%s: a scale of %d%% leaves no working image\n"
-                                      : "%s: a scale of %d%% gives a working image larger than 64 megapixels\n",
+        const bool vanishes =
+            WorkingSide(image.GetWidth(), scale) == 0 || WorkingSide(image.GetHeight(), scale) == 0;
+        std::fprintf(stderr,
+                     vanishes ? "%s: a scale of %d%% leaves no working image\n"
+                              : "%s: a scale of %d%% gives a working image larger than 64 megapixels\n",
                      file.c_str(), scale);
         return 1;
     }

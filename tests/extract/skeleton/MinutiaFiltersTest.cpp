@@ -184,7 +184,7 @@ TEST(TextureFilter, ChangesAreCappedAtTwiceTheTruncatedMean)
                      100, 100, 115, 115, 100, 100, 115, 115, 100, 100, 115, 115, 100, 100, 115}},
         // Weak stripes with a few bright rows: the cap 4 instead of 5.03 shaves the large changes;
         // 173, 180, 176, 176 fall short of 760 (exact cap: 180, 200, 190, 190).
-        {"spikes", {67, 67, 67, 62, 62, 62, 69, 67, 67, 62, 62, 62, 67, 67, 67,
+        {"spikes", {67, 67,  67, 62, 62, 62, 69, 67, 67, 62, 62, 62, 67, 67, 67,
                     62, 107, 62, 67, 67, 67, 62, 62, 62, 67, 77, 67, 62, 62, 62}},
     };
     for (const Case& c : cases) {
