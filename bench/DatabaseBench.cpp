@@ -12,6 +12,7 @@
 // Identification runs on every core, so its time is wall-clock time. The counters give the
 // matches found, the resident set before the first search and its peak during that search
 // (the kernel's high-water mark, reset just before it).
+#include "ProgramSettings.h"
 #include "SharedPrints.h"
 #include "app/AppSettings.h"
 #include "app/LangText.h"
@@ -368,6 +369,7 @@ void BM_Identify(benchmark::State& state, SqlEngine engine, bool fullSearch)
         measured = true;
         matches = list.count;
     }
+    state.SetLabel(ModesLabel());
     state.counters["matches"] = matches;
     state.counters["rss_before_MB"] = before;
     state.counters["rss_peak_MB"] = peak;
@@ -443,8 +445,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv); // Qt's SQL drivers load only inside one
     InitLangText(QString());                  // the built-in texts; no language file is written
-    AppSettings defaults;
-    ApplyAlgorithmSettings(defaults);
+    ApplyProgramDefaults();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

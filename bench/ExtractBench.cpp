@@ -1,5 +1,7 @@
 // Feature extraction on real 500 dpi prints (fvc2002-db1b, 388 x 374) when the shared sets are
-// present, else on a synthetic print of the same size. Reports time per image.
+// present, else on a synthetic print of the same size, with the program's default settings
+// (extraction mode 1). Reports time per image; the label names the set and the modes.
+#include "ProgramSettings.h"
 #include "SharedPrints.h"
 #include "extract/ExtractFeatures.h"
 #include "image/GIA.h"
@@ -45,6 +47,7 @@ std::vector<CGIA> SyntheticPrint()
 // extracts many images does; otherwise the plain function, which obtains them per image.
 void RunExtraction(benchmark::State& state, const char* set, bool reuse)
 {
+    ApplyProgramDefaults();
     std::vector<CGIA> images = LoadSet(set);
     const bool real = !images.empty();
     if (!real)
@@ -65,7 +68,7 @@ void RunExtraction(benchmark::State& state, const char* set, bool reuse)
             benchmark::DoNotOptimize(
                 ExtractFeatures(work.GetWidth(), work.GetHeight(), work.GetRows().data(), 100, *minutiae, *singular));
     }
-    state.SetLabel(real ? std::string(set) : "synthetic 388x374");
+    state.SetLabel((real ? std::string(set) : "synthetic 388x374") + ", " + ModesLabel());
 }
 
 void BM_Extractor_Fvc2002Db1(benchmark::State& state) { RunExtraction(state, "fvc2002-db1b", true); }

@@ -1,6 +1,7 @@
 // Generalization of three impressions of one finger (fvc2002-db1b, impressions 1, 2 and 3 of
 // every finger) with the enrollment settings: extraction mode 1, matcher mode 3, threshold 60.
 // Reports time per triple; the label tells how many triples were accepted.
+#include "ProgramSettings.h"
 #include "SharedPrints.h"
 #include "extract/AlgorithmParams.h"
 #include "extract/ExtractFeatures.h"
@@ -68,10 +69,7 @@ std::vector<std::unique_ptr<Triple>> LoadTriples(const char* set)
 
 void BM_GeneralizeTemplate_Fvc2002Db1(benchmark::State& state)
 {
-    AlgorithmParams params;
-    params.extractionMode = 1;
-    params.matcherMode = 3;
-    SetAlgorithmParams(params);
+    ApplyProgramDefaults();
     const std::vector<std::unique_ptr<Triple>> triples = LoadTriples("fvc2002-db1b");
     if (triples.empty()) {
         state.SkipWithError("fvc2002-db1b is not present");
@@ -87,7 +85,8 @@ void BM_GeneralizeTemplate_Fvc2002Db1(benchmark::State& state)
         const Triple& triple = *triples[next++ % triples.size()];
         benchmark::DoNotOptimize(GeneralizeTemplate(triple.sets, triple.singular, kThreshold, *out, outSingular));
     }
-    state.SetLabel(std::to_string(accepted) + " of " + std::to_string(triples.size()) + " triples accepted");
+    state.SetLabel(std::to_string(accepted) + " of " + std::to_string(triples.size()) +
+                   " triples accepted, " + ModesLabel());
 }
 BENCHMARK(BM_GeneralizeTemplate_Fvc2002Db1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

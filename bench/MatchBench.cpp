@@ -2,7 +2,9 @@
 // fingers): a probe prepared once (mode 1 afterwards) against the impressions of the same
 // finger (genuine) or of the other fingers (impostor), plain requests. The timed region holds
 // the comparisons only: each batch's candidate copies (the matcher consumes its candidate) are
-// made before it starts, and the probe is prepared outside it too.
+// made before it starts, and the probe is prepared outside it too. The program's default
+// settings apply (extraction mode 1, matcher mode 3, as the labels say).
+#include "ProgramSettings.h"
 #include "SharedPrints.h"
 #include "extract/AlgorithmParams.h"
 #include "extract/ExtractFeatures.h"
@@ -27,19 +29,10 @@ struct Template {
     FeatureSet features;
 };
 
-void ApplyDefaultSettings()
-{
-    AlgorithmParams params;
-    GetAlgorithmParams(params);
-    params.matcherMode = 3;
-    params.extractionMode = 1;
-    SetAlgorithmParams(params);
-}
-
 const std::vector<Template>& Templates()
 {
     static const std::vector<Template> templates = [] {
-        ApplyDefaultSettings();
+        ApplyProgramDefaults();
         const auto files = SharedPrintFiles("fvc2002-db1b");
         std::vector<Template> out;
         out.reserve(files.size());
@@ -76,7 +69,7 @@ void RunBatches(benchmark::State& state, Pairs pairs, std::int32_t threshold, Ma
         state.SkipWithError("the shared set fvc2002-db1b is absent");
         return;
     }
-    ApplyDefaultSettings();
+    ApplyProgramDefaults();
     std::vector<std::unique_ptr<MinutiaSet>> copies;
     for (std::size_t i = 0; i < templates.size(); ++i)
         copies.push_back(std::make_unique<MinutiaSet>());
@@ -106,6 +99,7 @@ void RunBatches(benchmark::State& state, Pairs pairs, std::int32_t threshold, Ma
         probe = (probe + 1) % templates.size();
     }
     state.SetItemsProcessed(comparisons);
+    state.SetLabel(ModesLabel());
     state.counters["accepted at 60"] =
         benchmark::Counter(static_cast<double>(accepted) / static_cast<double>(std::max<std::int64_t>(comparisons, 1)));
 }

@@ -61,6 +61,14 @@ bool ReadFields(CRecordReader& in, AppSettings& s, const SettingsHooks& hooks)
     return in.Ok();
 }
 
+// A ratio the Properties dialog cannot produce (beyond 0..200, not a number, infinite) marks
+// the file as damaged: extraction would turn it into a scale or coordinates beyond 32 bits.
+bool RatiosInRange(const AppSettings& s)
+{
+    return IsRatioInRange(s.lineRatio) && IsRatioInRange(s.compaqRatio) && IsRatioInRange(s.uareuRatio) &&
+           IsRatioInRange(s.fileRatio);
+}
+
 void WriteFields(CRecordWriter& out, const AppSettings& s)
 {
     out.Flag32(s.checkNameWhileWriting);
@@ -136,7 +144,7 @@ void LoadSettingsRecord(AppSettings& settings, const SettingsHooks& hooks, CReco
     // Read into a copy: a file that ends early leaves no field of it behind, the window
     // rectangle included.
     AppSettings read = settings;
-    if (!ReadFields(in, read, hooks)) {
+    if (!ReadFields(in, read, hooks) || !RatiosInRange(read)) {
         SetDefaultSettings(settings, hooks);
         return;
     }

@@ -42,6 +42,11 @@ std::int32_t Sum3x3(const Raster& image, std::int32_t x, std::int32_t y)
 
 } // namespace
 
+std::int32_t BinarizationRadius(std::int32_t radius)
+{
+    return std::clamp(radius, 0, kMaxBinarizationRadius);
+}
+
 std::int32_t DensityDirectionWeight(std::int32_t code)
 {
     if (code == kUndefinedCode)
@@ -52,7 +57,8 @@ std::int32_t DensityDirectionWeight(std::int32_t code)
 void BinarizeSingleWindow(Raster& image, std::int32_t radius, Raster& scratch, WindowSums& sums)
 {
     std::ranges::copy(image.Bytes(), scratch.Bytes().begin());
-    sums.Run(scratch, radius, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
+    const std::int32_t r = BinarizationRadius(radius);
+    sums.Run(scratch, r, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
         image.At(x, y) = AtLeastMean(scratch.At(x, y), sum, count) ? kWhite : kBlack;
     });
 }
@@ -60,10 +66,12 @@ void BinarizeSingleWindow(Raster& image, std::int32_t radius, Raster& scratch, W
 void BinarizeTwoWindows(const Raster& image, const AlgorithmParams& params, Raster& result, WindowSums& sums)
 {
     WindowMean fine, coarse;
-    sums.Run(image, params.radiusFine, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
+    const std::int32_t fineRadius = BinarizationRadius(params.radiusFine);
+    const std::int32_t coarseRadius = BinarizationRadius(params.radiusCoarse);
+    sums.Run(image, fineRadius, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
         result.At(x, y) = static_cast<std::uint8_t>(fine(sum, count));
     });
-    sums.Run(image, params.radiusCoarse, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
+    sums.Run(image, coarseRadius, [&](std::int32_t x, std::int32_t y, std::int32_t sum, std::int32_t count) {
         const std::int32_t threshold = (result.At(x, y) + coarse(sum, count)) >> 1;
         result.At(x, y) = image.At(x, y) >= threshold ? kWhite : kBlack;
     });
@@ -97,14 +105,16 @@ void BinarizeByDensity(Raster& image, const Raster& density, const AlgorithmPara
 {
     std::ranges::copy(image.Bytes(), scratch.Bytes().begin());
     // One pass per radius; each pixel takes the verdict of the window its density selects.
+    const std::array<std::int32_t, 3> radii{BinarizationRadius(params.radiusFine),
+                                            BinarizationRadius(params.radiusMedium),
+                                            BinarizationRadius(params.radiusCoarse)};
     const auto radiusOf = [&](std::uint8_t d) {
         if (d >= params.densityHigh)
-            return params.radiusFine;
+            return radii[0];
         if (d >= params.densityLow)
-            return params.radiusMedium;
-        return params.radiusCoarse;
+            return radii[1];
+        return radii[2];
     };
-    const std::array<std::int32_t, 3> radii{params.radiusFine, params.radiusMedium, params.radiusCoarse};
     for (auto r = radii.begin(); r != radii.end(); ++r) {
         if (std::find(radii.begin(), r, *r) != r)
             continue; // an equal radius has had its pass

@@ -9,8 +9,14 @@ struct AlgorithmParams;
 
 inline constexpr std::int32_t kDensityRadius = 16;
 
+// The binarization radii of a parameter block are taken within 0..kMaxBinarizationRadius: a
+// negative radius would read outside the window sums, and up to this radius (a 63 x 63 window)
+// the window means stay exact.
+inline constexpr std::int32_t kMaxBinarizationRadius = 31;
+std::int32_t BinarizationRadius(std::int32_t radius);
+
 // Every pixel becomes 255 when at least the truncated mean of its clipped (2r + 1)^2 window
-// (values before the pass), else 0.
+// (values before the pass), else 0. The radius is taken as BinarizationRadius gives it.
 void BinarizeSingleWindow(Raster& image, std::int32_t radius, Raster& scratch, WindowSums& sums);
 
 // Into `result`: 255 where the image is at least the mean of the fine and coarse window means

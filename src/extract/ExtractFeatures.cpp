@@ -11,13 +11,10 @@
 #include "extract/SmoothingLevels.h"
 #include "extract/skeleton/Minutiae.h"
 #include "extract/smoothing/DirectionalSmoothing.h"
+#include "image/ImageLimits.h"
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-} // namespace
 
 // The rasters of one extraction and the reusable buffers of its stages. Every stage writes the
 // whole of a raster before reading it, so rasters kept from an earlier image need no clearing.
@@ -122,11 +119,19 @@ void ClearSets(MinutiaSet& minutiae, SingularSet& singular)
 
 } // namespace
 
-std::int32_t WorkingSide(std::int32_t side, std::int32_t scale)
+std::int64_t WorkingSide(std::int32_t side, std::int32_t scale)
 {
     if (side <= 0 || scale < 1)
         return 0;
-    return static_cast<std::int32_t>(std::int64_t{side} * 100 / scale);
+    return std::int64_t{side} * 100 / scale;
+}
+
+bool HasWorkingImage(std::int32_t width, std::int32_t height, std::int32_t scale)
+{
+    const std::int64_t ws = WorkingSide(width, scale);
+    const std::int64_t hs = WorkingSide(height, scale);
+    // The sides are bounded first, so that their product cannot overflow.
+    return ws > 0 && hs > 0 && ws <= kMaxImagePixels && hs <= kMaxImagePixels && ws * hs <= kMaxImagePixels;
 }
 
 CFeatureExtractor::CFeatureExtractor() = default;
@@ -146,10 +151,10 @@ bool CFeatureExtractor::Extract(std::int32_t width, std::int32_t height, std::ui
     const AlgorithmParams& params = options.params != nullptr ? *options.params : CurrentAlgorithmParams();
     IExtractionTrace* trace = options.trace;
     // 1. working size
-    const std::int32_t ws = WorkingSide(width, scale);
-    const std::int32_t hs = WorkingSide(height, scale);
-    if (ws <= 0 || hs <= 0 || rows == nullptr)
+    if (!HasWorkingImage(width, height, scale) || rows == nullptr)
         return false;
+    const auto ws = static_cast<std::int32_t>(WorkingSide(width, scale));
+    const auto hs = static_cast<std::int32_t>(WorkingSide(height, scale));
     if (!m_buffers)
         m_buffers = std::make_unique<Extraction>();
     Extraction* x = m_buffers.get();

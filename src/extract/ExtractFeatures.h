@@ -14,13 +14,18 @@ struct ExtractionOptions {
 };
 
 // Working-image side for an input side and a scale in percent (0 when it would vanish).
-std::int32_t WorkingSide(std::int32_t side, std::int32_t scale);
+std::int64_t WorkingSide(std::int32_t side, std::int32_t scale);
+
+// Whether an image of that size has a working image at that scale: both sides at least 1 and
+// at most kMaxImagePixels pixels in all (a scale of 1 makes every side 100 times longer).
+bool HasWorkingImage(std::int32_t width, std::int32_t height, std::int32_t scale);
 
 // Extracts the features of a gray image (ridges dark) given as `height` row starts of `width`
 // bytes, resampled to scale percent. Fills both sets (coordinates in working-image pixels),
 // overwrites the rows with the final binary image (0 ridge, 255 valley and background) and
-// returns true when the image quality is good. A size or scale that leaves no working image
-// fails: the sets are emptied, the rows are left as they were and the result is false.
+// returns true when the image quality is good. A size or scale without a working image
+// (HasWorkingImage) fails before anything is allocated: the sets are emptied, the rows are
+// left as they were and the result is false.
 bool ExtractFeatures(std::int32_t width, std::int32_t height, std::uint8_t* const* rows, std::int32_t scale,
                      MinutiaSet& minutiae, SingularSet& singular, const ExtractionOptions& options = {});
 

@@ -45,11 +45,14 @@ void CGIA::Normalize()
     }
     if (min > max)
         return; // empty image: no pixel to stretch
-    // (p - min) * 255 / (max - min) exactly: a floating-point scale truncates some maxima to
-    // 254 (a span of 200 is one), and the stretch must always reach 255.
-    const int span = max - min;
-    for (std::uint8_t& p : m_pixels.Bytes())
-        p = static_cast<std::uint8_t>(span == 0 ? p - min : (p - min) * 255 / span);
+    // A single-precision scale 255 / (max - min), each product truncated. The largest value is
+    // set to 255 itself: for 32 spans (7, 14, 28 ...) its product lies just below 255, and the
+    // stretch is meant to reach white.
+    const float scale = max == min ? 1.0f : 255.0f / static_cast<float>(max - min);
+    for (std::uint8_t& p : m_pixels.Bytes()) {
+        const bool top = p == max && max != min;
+        p = top ? std::uint8_t{255} : static_cast<std::uint8_t>(static_cast<float>(p - min) * scale);
+    }
 }
 
 void CGIA::Invert()

@@ -10,10 +10,10 @@
 bool CImageFile::Allocate(std::int32_t width, std::int32_t height)
 {
     Clear();
-    if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels)
+    if (width <= 0 || height <= 0 || width > kMaxImagePixels || height > kMaxImagePixels)
         return false;
     const std::int32_t rowLength = PaddedWidth(width);
-    if (static_cast<std::int64_t>(rowLength) * height > kMaxPixels)
+    if (static_cast<std::int64_t>(rowLength) * height > kMaxImagePixels)
         return false;
     if (!m_storage.Resize(height, rowLength) || m_storage.IsEmpty())
         return false;

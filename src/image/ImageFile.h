@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/ByteMatrix.h"
+#include "image/ImageLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -13,10 +14,6 @@ class CGIA;
 // extra columns of the loaded image). A failed read leaves it empty.
 class CImageFile {
 public:
-    // Largest decoded picture accepted, in stored bytes (padded width x height); a header that
-    // asks for more is refused before anything is allocated.
-    static constexpr std::int64_t kMaxPixels = 64'000'000;
-
     static std::int32_t PaddedWidth(std::int32_t width) { return (width + 3) / 4 * 4; }
 
     // Obtains zeroed storage for a picture; false for a non-positive or too large size.

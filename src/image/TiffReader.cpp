@@ -199,8 +199,7 @@ bool ReadPicture(CByteSource& source, CImageFile& picture)
         return false;
     const std::uint32_t width = directory.Value(TiffTag::ImageWidth, kDefaultOther);
     const std::uint32_t height = directory.Value(TiffTag::ImageLength, kDefaultOther);
-    if (width == 0 || height == 0 || width > CImageFile::kMaxPixels ||
-        height > CImageFile::kMaxPixels)
+    if (width == 0 || height == 0 || width > kMaxImagePixels || height > kMaxImagePixels)
         return false;
 
     TiffFormat format;

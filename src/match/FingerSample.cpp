@@ -21,9 +21,34 @@ float SourceRatioOf(std::int32_t sourceKind, const SampleSettings& settings)
     }
 }
 
-std::int32_t Scaled(std::int32_t value, float ratio)
+// Whether a value computed in double precision survives truncation to 32 bits; false for a
+// value beyond them, an infinity or not a number (whose conversion is undefined).
+bool FitsInt32(double value)
 {
-    return static_cast<std::int32_t>(value * static_cast<double>(ratio));
+    return value > -2147483649.0 && value < 2147483648.0;
+}
+
+// value * ratio, truncated toward zero; false when the product does not fit 32 bits.
+bool ScaleCoordinate(std::int32_t& value, float ratio)
+{
+    const double scaled = value * static_cast<double>(ratio);
+    if (!FitsInt32(scaled))
+        return false;
+    value = static_cast<std::int32_t>(scaled);
+    return true;
+}
+
+bool ScaleCoordinates(FeatureSet& features, float ratio)
+{
+    MinutiaSet& minutiae = features.minutiae;
+    SingularSet& singular = features.singular;
+    for (std::int32_t i = 0; i < minutiae.count; ++i)
+        if (!ScaleCoordinate(minutiae.x[i], ratio) || !ScaleCoordinate(minutiae.y[i], ratio))
+            return false;
+    for (std::int32_t i = 0; i < singular.count; ++i)
+        if (!ScaleCoordinate(singular.x[i], ratio) || !ScaleCoordinate(singular.y[i], ratio))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -54,13 +79,15 @@ bool CFingerSample::Extract(CGIA& image, std::int32_t sourceKind, CGIA* display,
         worked = display;
     }
     const float c = m_sourceRatio * settings.lineRatio;
-    if (!(c > 0.0f))
-        return false;
     // The product is scaled in double precision: a ratio product held as 0.94999999 gives 94.
-    const auto scale = static_cast<std::int32_t>(static_cast<double>(c) * 100.0);
+    // A product that is not a positive number, or too large a scale, leaves nothing to extract.
+    const double scaled = static_cast<double>(c) * 100.0;
+    if (!(c > 0.0f) || !FitsInt32(scaled))
+        return false;
+    const auto scale = static_cast<std::int32_t>(scaled);
     // A product below 0.01 (scale 0) or one that shrinks the image to nothing leaves no working
-    // image to extract from.
-    if (WorkingSide(worked->GetWidth(), scale) == 0 || WorkingSide(worked->GetHeight(), scale) == 0)
+    // image to extract from; one that enlarges it beyond the largest picture is refused too.
+    if (!HasWorkingImage(worked->GetWidth(), worked->GetHeight(), scale))
         return false;
 
     MinutiaSet& minutiae = m_features->minutiae;
@@ -70,13 +97,12 @@ bool CFingerSample::Extract(CGIA& image, std::int32_t sourceKind, CGIA* display,
     thread_local CFeatureExtractor threadExtractor;
     CFeatureExtractor& used = extractor != nullptr ? *extractor : threadExtractor;
     used.Extract(worked->GetWidth(), worked->GetHeight(), worked->GetRows().data(), scale, minutiae, singular);
-    for (std::int32_t i = 0; i < minutiae.count; ++i) {
-        minutiae.x[i] = Scaled(minutiae.x[i], settings.lineRatio);
-        minutiae.y[i] = Scaled(minutiae.y[i], settings.lineRatio);
-    }
-    for (std::int32_t i = 0; i < singular.count; ++i) {
-        singular.x[i] = Scaled(singular.x[i], settings.lineRatio);
-        singular.y[i] = Scaled(singular.y[i], settings.lineRatio);
+    // A line ratio that takes a coordinate beyond 32 bits (a damaged setting) gives no features
+    // rather than wrapped ones.
+    if (!ScaleCoordinates(*m_features, settings.lineRatio)) {
+        Invalidate();
+        singular.count = 0;
+        return false;
     }
     m_valid = true;
     return true;
@@ -87,7 +113,6 @@ std::int32_t CFingerSample::Match(CFingerSample& other, std::int32_t allowedRota
     if (!m_valid || !other.m_valid)
         return -1;
     const std::int32_t mode = m_refresh ? kPrepareProbe : kReuseProbe;
-    m_refresh = false;
     MatchRequest request;
     request.size = kPlainRequestSize;
     request.probe = &m_features->minutiae;
@@ -95,7 +120,13 @@ std::int32_t CFingerSample::Match(CFingerSample& other, std::int32_t allowedRota
     request.rotation = allowedRotation;
     request.threshold = CurrentSampleSettings().matchingThreshold;
     request.mode = mode;
-    return MatchFeatures(request, &m_features->singular, &other.m_features->singular);
+    const std::int32_t similarity =
+        MatchFeatures(request, &m_features->singular, &other.m_features->singular);
+    // A refused request (-1, e.g. a malformed candidate) may not have prepared this probe; the
+    // context then still holds whatever it held, so the next match must prepare it.
+    if (similarity >= 0)
+        m_refresh = false;
+    return similarity;
 }
 
 void CFingerSample::CopyFrom(const CFingerSample& other)

@@ -23,13 +23,15 @@ public:
 
     // Extracts the features of the image (source kind 0, 1, 2 or another). With a display
     // image, the image is copied into it and the display image ends up holding the binary
-    // ridges; otherwise the image's own rows do. False (and not valid) when the image is empty
-    // or the ratios leave no working image. An extractor, when given, lends its buffers.
+    // ridges; otherwise the image's own rows do. False (and not valid) when the image is empty,
+    // the ratios leave no working image (or one beyond the largest picture), or the line ratio
+    // takes a coordinate beyond 32 bits. An extractor, when given, lends its buffers.
     bool Extract(CGIA& image, std::int32_t sourceKind, CGIA* display = nullptr, CFeatureExtractor* extractor = nullptr);
 
     // The similarity of the other sample to this one (this one is the probe), or -1 when either
     // is not valid or the matcher failed. The other sample's minutiae are consumed: they end
-    // aligned onto this sample.
+    // aligned onto this sample. The refresh flag is cleared only by a match that prepared this
+    // sample as probe (one that gave a similarity).
     std::int32_t Match(CFingerSample& other, std::int32_t allowedRotation);
 
     // Copies the valid flag and the features; the refresh flag, the source ratio and the legacy

@@ -52,7 +52,9 @@ bool IsMatchableSet(const MinutiaSet& set)
         const auto k = static_cast<std::size_t>(i);
         if (set.angle[k] < 0 || set.angle[k] > 360 || set.deviation[k] < 0 || set.deviation[k] > 255)
             return false;
-        if (std::abs(set.x[k]) > kCoordinateLimit || std::abs(set.y[k]) > kCoordinateLimit)
+        // In 64 bits: the magnitude of INT_MIN does not fit 32 and would pass as negative.
+        if (std::llabs(std::int64_t{set.x[k]}) > kCoordinateLimit ||
+            std::llabs(std::int64_t{set.y[k]}) > kCoordinateLimit)
             return false;
     }
     return true;

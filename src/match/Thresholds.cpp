@@ -31,6 +31,11 @@ std::int32_t ThresholdFromTable(std::int32_t position, std::int32_t choice)
     return kThresholds[row][column];
 }
 
+bool IsRatioInRange(float ratio)
+{
+    return ratio >= 0.0f && ratio <= kMaxRatio;
+}
+
 const SampleSettings& CurrentSampleSettings() { return Current(); }
 
 void SetSampleSettings(const SampleSettings& settings) { Current() = settings; }

@@ -11,6 +11,11 @@ inline constexpr std::int32_t kFalseAcceptanceChoices = 4;
 // so a damaged settings value never indexes outside the table.
 std::int32_t ThresholdFromTable(std::int32_t position, std::int32_t choice);
 
+// The line ratio and the storing ratios a settings file may hold: finite and within
+// 0..kMaxRatio, the range the Properties dialog accepts. A file holding another value is damaged.
+inline constexpr float kMaxRatio = 200.0f;
+bool IsRatioInRange(float ratio);
+
 // The settings the fingerprint sample works with: the storing ratios of the three image
 // sources, the line ratio, and the two thresholds derived from the settings.
 struct SampleSettings {

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -197,6 +200,49 @@ TEST_F(AppSettingsTest, ShortFileLeavesNoFieldBehindAndUndoesItsScannerType)
     EXPECT_EQ(s.mainWindowRect, (WindowRect{1, 2, 3, 4}));
     // Defaults, the file's U.are.U scanner once field 22 was read, defaults again.
     EXPECT_EQ(m_log.applied, (std::vector<std::int32_t>{kScannerCompaq, kScannerUareU, kScannerCompaq}));
+}
+
+TEST_F(AppSettingsTest, RatiosOutsideZeroTo200MarkTheFileAsDamaged)
+{
+    ASSERT_TRUE(SaveSettings(Changed(), ToQString(m_dir / "full")));
+    const std::vector<std::uint8_t> full = ReadFileBytes(m_dir / "full");
+    AppSettings defaults = Defaults();
+    defaults.mainWindowRect = Changed().mainWindowRect;
+    struct Field {
+        const char* name;
+        std::size_t offset;
+        float AppSettings::*ratio;
+    };
+    const Field fields[] = {{"line", 93, &AppSettings::lineRatio},
+                            {"compaq", 97, &AppSettings::compaqRatio},
+                            {"uareu", 110, &AppSettings::uareuRatio},
+                            {"file", 114, &AppSettings::fileRatio}};
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::pair<float, bool> values[] = {
+        {1e8f, false},  {200.001f, false}, {-0.5f, false},
+        {-kInf, false}, {kInf, false},     {std::numeric_limits<float>::quiet_NaN(), false},
+        {0.0f, true},   {200.0f, true},    {1e-8f, true},
+    };
+    for (const Field& field : fields) {
+        for (const auto& [value, kept] : values) {
+            SCOPED_TRACE(std::string(field.name) + " " + std::to_string(value));
+            CFileBytes patch;
+            patch.Float(value);
+            std::vector<std::uint8_t> bytes = full;
+            std::ranges::copy(patch.Bytes(), bytes.begin() + static_cast<std::ptrdiff_t>(field.offset));
+            WriteFileBytes(m_dir / "prp", bytes);
+            const AppSettings s = Load(m_dir / "prp", Changed());
+            if (kept) {
+                AppSettings expected = Changed();
+                expected.*field.ratio = value;
+                EXPECT_EQ(s, expected);
+            } else {
+                EXPECT_EQ(s, defaults);
+                EXPECT_EQ(CurrentSampleSettings().lineRatio, 1.0f);
+                EXPECT_EQ(CurrentSampleSettings().fileRatio, 1.0f);
+            }
+        }
+    }
 }
 
 TEST_F(AppSettingsTest, ForeignMagicGivesDefaults)

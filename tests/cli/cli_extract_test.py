@@ -53,6 +53,10 @@ with tempfile.TemporaryDirectory() as tmp:
 
     r = run(source, "--scale", "100000")
     check("vanishing scale fails", r.returncode == 1 and len(r.stderr.decode().splitlines()) == 1)
+    if doc["width"] * doc["height"] > 6400:  # 100 times longer sides exceed 64 megapixels
+        r = run(source, "--scale", "1")
+        check("scale 1 beyond 64 megapixels fails cleanly",
+              r.returncode == 1 and b"64 megapixels" in r.stderr and len(r.stderr.decode().splitlines()) == 1)
     r = run(os.path.join(tmp, "missing.bmp"))
     check("empty image fails", r.returncode == 1 and len(r.stderr.decode().splitlines()) == 1)
     check("bad scale is a usage error", run(source, "--scale", "x").returncode == 2)

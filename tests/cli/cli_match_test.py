@@ -48,12 +48,31 @@ with tempfile.TemporaryDirectory() as home:
         r = run("eval", db1, "--threads", "2", "--scores", scores)
         keys = [line.split(":")[0] for line in r.stdout.strip().splitlines()]
         check("eval keys " + r.stdout, keys == ["genuine", "impostor", "eer", "fmr100", "fmr1000", "zerofmr",
+                                                "threshold", "fmr_at_threshold", "fnmr_at_threshold",
                                                 "ms_per_extraction", "comparisons_per_second"])
         values = dict(line.split(": ") for line in r.stdout.strip().splitlines())
         check("eval counts", values.get("genuine") == "560" and values.get("impostor") == "90")
         check("eval eer plausible", float(values.get("eer", "100")) < 15)
         with open(scores) as s:
-            check("scores file", len(s.readlines()) == 650)
+            scored = [line.split() for line in s.readlines()]
+        check("scores file", len(scored) == 650)
+        # The rates at the program folder's matching threshold (60 by default), from the scores.
+        check("eval threshold", values.get("threshold") == "60")
+        genuine = [int(x[2]) for x in scored if x[3] == "genuine"]
+        impostor = [int(x[2]) for x in scored if x[3] == "impostor"]
+        fmr = 100.0 * (sum(1 for x in impostor if x >= 60) / max(len(impostor), 1))
+        fnmr = 100.0 * (sum(1 for x in genuine if x < 60) / max(len(genuine), 1))
+        check("eval fmr at threshold", values.get("fmr_at_threshold") == f"{fmr:.2f}")
+        check("eval fnmr at threshold", values.get("fnmr_at_threshold") == f"{fnmr:.2f}")
+
+        # One thread gives the same scores and figures as two.
+        serial_scores = os.path.join(home, "serial.txt")
+        r1 = run("eval", db1, "--threads", "1", "--scores", serial_scores)
+        timing = ("ms_per_extraction", "comparisons_per_second")
+        figures = lambda out: [l for l in out.strip().splitlines() if l.split(":")[0] not in timing]
+        check("eval one thread same figures", figures(r1.stdout) == figures(r.stdout))
+        with open(serial_scores) as s:
+            check("eval one thread same scores", [line.split() for line in s.readlines()] == scored)
 
     check("match needs two files", run("match", "a.tif").returncode == 2)
     check("missing image", run("match", os.path.join(home, "no.tif"), os.path.join(home, "no.tif")).returncode == 1)

@@ -1,5 +1,6 @@
-#include "extract/AlgorithmParams.h"
 #include "extract/ExtractFeatures.h"
+#include "extract/AlgorithmParams.h"
+#include "extract/Binarization.h"
 #include "extract/ExtractionTrace.h"
 #include "image/GIA.h"
 #include "image/ImageFile.h"
@@ -95,6 +96,94 @@ TEST(ExtractFeatures, ScaleThatLeavesNoWorkingImageFails)
     }
     EXPECT_EQ(WorkingSide(40, 4000), 1);
     EXPECT_EQ(WorkingSide(40, 4001), 0);
+}
+
+TEST(ExtractFeatures, WorkingImagesBeyondTheLargestPictureFailBeforeAnyAllocation)
+{
+    struct Case {
+        std::int32_t width, height, scale;
+        bool fits;
+    };
+    const Case cases[] = {
+        {8000, 8000, 100, true},      // exactly 64 megapixels
+        {8001, 8000, 100, false},     // one column more
+        {80, 80, 1, true},            // 8000 x 8000
+        {81, 80, 1, false},           // 8100 x 8000
+        {400, 400, 1, false},         // 40000 x 40000: past 2^31 pixels
+        {64'000'001, 1, 100, false},  // one row longer than the largest picture
+        {2'147'483'647, 1, 1, false}, // a side beyond 32 bits
+        {2'147'483'647, 2'147'483'647, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasWorkingImage(c.width, c.height, c.scale), c.fits)
+            << c.width << "x" << c.height << " at " << c.scale;
+
+    // Scale 1 would ask for six rasters of 1.6 gigapixels each: the extraction fails at once,
+    // empties the sets and leaves the rows alone.
+    CGIA image = Rings(400, 400);
+    const std::vector<std::uint8_t> before(image.Pixels().begin(), image.Pixels().end());
+    Extracted out;
+    out.minutiae->count = 7;
+    out.minutiae->gridSize = 5;
+    out.singular->count = 2;
+    out.singular->g = 9;
+    ExtractionOptions options;
+    out.good = ExtractFeatures(400, 400, image.GetRows().data(), 1, *out.minutiae, *out.singular, options);
+    EXPECT_FALSE(out.good);
+    EXPECT_EQ(out.minutiae->count, 0);
+    EXPECT_EQ(out.minutiae->gridSize, 0);
+    EXPECT_EQ(out.singular->count, 0);
+    EXPECT_EQ(out.singular->g, 0);
+    EXPECT_TRUE(std::ranges::equal(image.Pixels(), before));
+    EXPECT_EQ(WorkingSide(2'147'483'647, 1), 214'748'364'700);
+}
+
+TEST(ExtractFeatures, BinarizationRadiiOfACallersBlockAreTakenWithinTheirRange)
+{
+    // A negative radius read outside the window sums; a huge one overflowed the window size.
+    // Each block must extract exactly like the block with its radii brought into 0..31.
+    struct Case {
+        const char* name;
+        std::int32_t adaptive, fine, medium, coarse;
+        std::int32_t clampedFine, clampedMedium, clampedCoarse;
+    };
+    const Case cases[] = {
+        {"negative fine", 1, -4, 5, 7, 0, 5, 7},
+        {"all negative", 1, -1, -20, -2'147'483'647 - 1, 0, 0, 0},
+        {"huge coarse", 1, 3, 5, 2'147'483'647, 3, 5, kMaxBinarizationRadius},
+        {"single window, negative", 0, 3, -9, 7, 3, 0, 7},
+        {"single window, huge", 0, 3, 1'000'000, 7, 3, kMaxBinarizationRadius, 7},
+    };
+    for (const Case& c : cases) {
+        AlgorithmParams given = ExpandAlgorithmParams(AlgorithmParams{});
+        given.adaptiveBinarization = c.adaptive;
+        AlgorithmParams clamped = given;
+        given.radiusFine = c.fine;
+        given.radiusMedium = c.medium;
+        given.radiusCoarse = c.coarse;
+        clamped.radiusFine = c.clampedFine;
+        clamped.radiusMedium = c.clampedMedium;
+        clamped.radiusCoarse = c.clampedCoarse;
+
+        CGIA image = Rings(160, 160);
+        CGIA expectedImage = Rings(160, 160);
+        Extracted got, expected;
+        ExtractionOptions options;
+        options.params = &given;
+        got.good =
+            ExtractFeatures(160, 160, image.GetRows().data(), 100, *got.minutiae, *got.singular, options);
+        options.params = &clamped;
+        expected.good = ExtractFeatures(160, 160, expectedImage.GetRows().data(), 100, *expected.minutiae,
+                                        *expected.singular, options);
+        EXPECT_EQ(got.good, expected.good) << c.name;
+        EXPECT_EQ(got.minutiae->count, expected.minutiae->count) << c.name;
+        EXPECT_EQ(got.minutiae->x, expected.minutiae->x) << c.name;
+        EXPECT_EQ(got.minutiae->angle, expected.minutiae->angle) << c.name;
+        EXPECT_TRUE(std::ranges::equal(image.Pixels(), expectedImage.Pixels())) << c.name;
+    }
+    EXPECT_EQ(BinarizationRadius(-1), 0);
+    EXPECT_EQ(BinarizationRadius(7), 7);
+    EXPECT_EQ(BinarizationRadius(32), kMaxBinarizationRadius);
 }
 
 TEST(ExtractFeatures, ImagesWithoutForegroundOrBlocksGiveValidEmptySets)

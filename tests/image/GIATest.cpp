@@ -111,7 +111,7 @@ TEST(GIA, NormalizeStretchesToTheFullRange)
 
 TEST(GIA, NormalizeReachesTwoHundredFiftyFiveForEverySpan)
 {
-    // A floating-point scale loses the top value for spans such as 25, 100 and 200.
+    // The single-precision product loses the top value for 32 spans (7, 14, 28 ...).
     for (int low = 0; low < 255; low += 5) {
         for (int high = low + 1; high <= 255; ++high) {
             CGIA image;
@@ -122,6 +122,35 @@ TEST(GIA, NormalizeReachesTwoHundredFiftyFiveForEverySpan)
             ASSERT_EQ(image.GetRows()[0][0], 0);
             ASSERT_EQ(image.GetRows()[0][1], 255) << low << ".." << high;
         }
+    }
+}
+
+TEST(GIA, NormalizeTruncatesASinglePrecisionScale)
+{
+    // Where the single-precision product and the exact quotient (p - min) * 255 / span part:
+    // span 237 puts 79 and 158 just below 85 and 170; span 7 puts its top just below 255,
+    // which is set to 255 all the same.
+    struct Case {
+        std::uint8_t low, value, high, stretched;
+    };
+    const Case cases[] = {
+        {10, 89, 247, 84},   // exact: 85
+        {10, 168, 247, 169}, // exact: 170
+        {0, 237, 237, 255},   {0, 6, 7, 218},
+        {100, 107, 107, 255}, // 7 * (255 / 7) is 254.99998 in single precision
+        {20, 120, 220, 127},
+    };
+    for (const Case& c : cases) {
+        CGIA image;
+        image.SetSize(3, 1);
+        image.GetRows()[0][0] = c.low;
+        image.GetRows()[0][1] = c.value;
+        image.GetRows()[0][2] = c.high;
+        image.Normalize();
+        EXPECT_EQ(image.GetRows()[0][0], 0);
+        EXPECT_EQ(image.GetRows()[0][1], c.stretched)
+            << int{c.low} << ".." << int{c.high} << ": " << int{c.value};
+        EXPECT_EQ(image.GetRows()[0][2], 255);
     }
 }
 

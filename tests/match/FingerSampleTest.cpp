@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -166,6 +167,43 @@ TEST(FingerSample, RatiosThatLeaveNoWorkingImageFail)
     EXPECT_FALSE(other.IsValid());
 }
 
+TEST(FingerSample, RatiosBeyondTheLargestPictureOr32BitsFailAndLeaveNoFeatures)
+{
+    SampleSettingsScope plain(SampleSettings{});
+    {
+        CGIA image = Whorl(300, 400);
+        CFingerSample sample;
+        ASSERT_TRUE(sample.Extract(image, kSourceFile));
+        ASSERT_GT(sample.Minutiae().count, 0) << "the cases below need minutiae to scale";
+    }
+    struct Case {
+        const char* what;
+        float line, file;
+    };
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"scale 1: 30000 x 40000 working pixels", 1.0f, 0.015f},
+        {"coordinates x 1e8 from a scale of 100", 1e8f, 1e-8f},
+        {"scale beyond 32 bits", 3e7f, 1.0f},
+        {"line ratio not a number", std::numeric_limits<float>::quiet_NaN(), 1.0f},
+        {"infinite file ratio", 1.0f, kInf},
+        {"infinite line ratio", kInf, 1.0f},
+        {"infinite times tiny", kInf, 1e-30f},
+    };
+    for (const Case& c : cases) {
+        SampleSettings settings;
+        settings.lineRatio = c.line;
+        settings.fileRatio = c.file;
+        SampleSettingsScope scope(settings);
+        CGIA image = Whorl(300, 400);
+        CFingerSample sample;
+        EXPECT_FALSE(sample.Extract(image, kSourceFile)) << c.what;
+        EXPECT_FALSE(sample.IsValid()) << c.what;
+        EXPECT_EQ(sample.Minutiae().count, 0) << c.what;
+        EXPECT_EQ(sample.Singular().count, 0) << c.what;
+    }
+}
+
 TEST(FingerSample, DisplayImageShowsTheBinaryRidgesAndTheInputStays)
 {
     SampleSettingsScope scope(SampleSettings{});
@@ -220,6 +258,46 @@ TEST(FingerSample, MatchPreparesTheProbeOnceUntilARefreshIsRequested)
     auto third = fresh();
     EXPECT_EQ(probe.Match(*third, 360), s1);
     EXPECT_GT(s1, 0);
+    FreeProcessMatchContext();
+}
+
+TEST(FingerSample, AMatchRefusedBeforePreparingTheProbeKeepsTheRefresh)
+{
+    SampleSettings uncut;
+    uncut.matchingThreshold = 0;
+    SampleSettingsScope scope(uncut);
+    const auto folder = SharedDataSet("fvc2002-db1b");
+    if (folder.empty())
+        GTEST_SKIP() << "the shared image sets are absent";
+    CreateProcessMatchContext();
+    const auto extracted = [&](const char* name) {
+        CGIA image;
+        LoadImageFile((folder / name).string(), image);
+        auto s = std::make_unique<CFingerSample>();
+        EXPECT_TRUE(s->Extract(image, kSourceFile));
+        return s;
+    };
+    const auto copyOf = [](const CFingerSample& from) {
+        auto s = std::make_unique<CFingerSample>();
+        s->CopyFrom(from);
+        return s;
+    };
+    auto probe = extracted("101_1.tif");
+    auto other = extracted("102_1.tif");
+    // What the probe scores against its own copy when it is prepared.
+    const std::int32_t expected = copyOf(*probe)->Match(*copyOf(*probe), 360);
+    ASSERT_GT(expected, 0);
+
+    // Another sample leaves its own preparation in the shared context ...
+    ASSERT_GE(other->Match(*copyOf(*other), 360), 0);
+    // ... and a malformed candidate is refused before the probe is prepared.
+    auto malformed = copyOf(*probe);
+    malformed->Minutiae().angle[0] = 999;
+    ASSERT_TRUE(probe->NeedsRefresh());
+    EXPECT_EQ(probe->Match(*malformed, 360), -1);
+    EXPECT_TRUE(probe->NeedsRefresh());
+    EXPECT_EQ(probe->Match(*copyOf(*probe), 360), expected) << "matched against another sample's probe";
+    EXPECT_FALSE(probe->NeedsRefresh());
     FreeProcessMatchContext();
 }
 

@@ -1,13 +1,17 @@
 #include "MatchTestSets.h"
 
+#include "match/GeneralizeTemplate.h"
 #include "match/MatchContext.h"
 #include "match/MatchFeatures.h"
 #include "match/MatchPairing.h"
+#include "match/MatchReference.h"
 #include "match/MatchSegments.h"
 #include "match/MatchSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -125,6 +129,67 @@ TEST(MatchFeatures, SetsOutsideTheirRangesAreRefusedUntouched)
     auto bifurcation = CopyOf(*good);
     bifurcation->angle[3] = 360;
     EXPECT_GT(Compare(*bifurcation, *bifurcation, context.get()).score, 0);
+}
+
+TEST(MatchFeatures, CoordinateLimitHoldsAtTheEndsOfThe32BitRangeForBothMatchersAndGeneralization)
+{
+    // The magnitude of INT_MIN does not fit 32 bits; such a minutia must be refused like any
+    // other beyond +-2^20, by the fast matcher, the plain one and the generalization alike.
+    const CMatchParamsScope params;
+    const auto context = NewContext();
+    const auto good = RandomSet(3, 30);
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        std::int32_t x, y;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"x INT_MIN", kMin, 100, true},
+        {"y INT_MIN", 100, kMin, true},
+        {"both INT_MIN", kMin, kMin, true},
+        {"x INT_MAX", kMax, 100, true},
+        {"y -(2^20 + 1)", 100, -kCoordinateLimit - 1, true},
+        {"x -2^20", -kCoordinateLimit, 100, false},
+        {"y 2^20", 100, kCoordinateLimit, false},
+    };
+    for (const Case& c : cases) {
+        auto bad = CopyOf(*good);
+        bad->x[3] = c.x;
+        bad->y[3] = c.y;
+        const Outcome asCandidate = Compare(*good, *bad, context.get());
+        const Outcome asProbe = Compare(*bad, *good, context.get());
+
+        CReferenceMatcher reference;
+        auto referenceCandidate = CopyOf(*bad);
+        MatchRequest request;
+        request.probe = good.get();
+        request.candidate = referenceCandidate.get();
+        const std::int32_t referenceScore = reference.Match(request, nullptr, nullptr);
+
+        const std::array<const MinutiaSet*, 3> samples{bad.get(), good.get(), good.get()};
+        const SingularSet noPoints;
+        const std::array<const SingularSet*, 3> singular{&noPoints, &noPoints, &noPoints};
+        auto generalized = std::make_unique<MinutiaSet>();
+        SingularSet generalizedPoints;
+        const std::int32_t base = GeneralizeTemplate(samples, singular, 0, *generalized, generalizedPoints);
+
+        if (c.refused) {
+            EXPECT_EQ(asCandidate.score, -1) << c.name;
+            EXPECT_TRUE(SameSet(*asCandidate.candidate, *bad)) << c.name;
+            EXPECT_EQ(asProbe.score, -1) << c.name;
+            EXPECT_EQ(referenceScore, -1) << c.name;
+            EXPECT_TRUE(SameSet(*referenceCandidate, *bad)) << c.name;
+            EXPECT_EQ(base, kNotGeneralized) << c.name;
+            EXPECT_EQ(generalized->count, 0) << c.name;
+        } else {
+            EXPECT_GE(asCandidate.score, 0) << c.name;
+            EXPECT_GE(asProbe.score, 0) << c.name;
+            EXPECT_EQ(referenceScore, asCandidate.score) << c.name;
+            EXPECT_NE(base, kNotGeneralized) << c.name;
+        }
+    }
 }
 
 TEST(MatchFeatures, RequestsWithoutAContextUseTheProcessContext)

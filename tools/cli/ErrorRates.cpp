@@ -48,3 +48,15 @@ ErrorRates ComputeErrorRates(const std::vector<std::int32_t>& genuine, const std
     }
     return rates;
 }
+
+ErrorRatesAt ComputeErrorRatesAt(const std::vector<std::int32_t>& genuine,
+                                 const std::vector<std::int32_t>& impostor, std::int32_t threshold)
+{
+    std::vector<std::int32_t> g = genuine, i = impostor;
+    std::ranges::sort(g);
+    std::ranges::sort(i);
+    ErrorRatesAt rates;
+    rates.fmr = ShareAtLeast(i, threshold);
+    rates.fnmr = g.empty() ? 0 : 1.0 - ShareAtLeast(g, threshold);
+    return rates;
+}

@@ -16,3 +16,11 @@ struct ErrorRates {
 // the largest). EER is the mean of the two rates at the threshold where they are closest, the
 // first such threshold on ties.
 ErrorRates ComputeErrorRates(const std::vector<std::int32_t>& genuine, const std::vector<std::int32_t>& impostor);
+
+// The two rates at one threshold: impostor scores at least t, genuine scores below t.
+struct ErrorRatesAt {
+    double fmr = 0;
+    double fnmr = 0;
+};
+ErrorRatesAt ComputeErrorRatesAt(const std::vector<std::int32_t>& genuine,
+                                 const std::vector<std::int32_t>& impostor, std::int32_t threshold);

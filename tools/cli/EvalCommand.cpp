@@ -4,11 +4,6 @@
 #include "ErrorRates.h"
 #include "Evaluation.h"
 
-#include "extract/ExtractFeatures.h"
-#include "image/GIA.h"
-#include "image/ImageFile.h"
-#include "match/FingerSample.h"
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -19,30 +14,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// Extracts every image as a sample from a file; returns the seconds spent extracting.
-double ExtractAll(std::vector<EvaluationImage>& images)
-{
-    CFeatureExtractor extractor;
-    CFingerSample sample;
-    double seconds = 0;
-    for (EvaluationImage& image : images) {
-        CGIA gray;
-        LoadImageFile(image.path, gray);
-        const auto start = Clock::now();
-        const bool ok = sample.Extract(gray, kSourceFile, nullptr, &extractor);
-        seconds += Seconds(start);
-        if (!ok) {
-            std::fprintf(stderr, "%s: no features (%s)\n", image.path.c_str(),
-                         gray.IsEmpty() ? "not a readable image" : "no working image");
-            continue;
-        }
-        image.features = std::make_unique<FeatureSet>();
-        image.features->minutiae = sample.Minutiae();
-        image.features->singular = sample.Singular();
-    }
-    return seconds;
-}
 
 double Percent(double rate) { return 100.0 * rate; }
 
@@ -68,7 +39,13 @@ int RunEvalCommand(const CommandArgs& args)
         std::fprintf(stderr, "%s: no images named FINGER_IMPRESSION.ext\n", arguments.Positional()[0].c_str());
         return 1;
     }
-    const double extractionSeconds = ExtractAll(images);
+    ExtractImages(images, threads);
+    double extractionSeconds = 0;
+    for (const EvaluationImage& image : images) {
+        extractionSeconds += image.extractionSeconds;
+        if (image.failure != nullptr)
+            std::fprintf(stderr, "%s: no features (%s)\n", image.path.c_str(), image.failure);
+    }
     std::vector<EvaluationPair> pairs = EvaluationPairs(images, arguments.Has("--all-impostors"));
     const auto start = Clock::now();
     if (!ScorePairs(images, pairs, session.settings.allowedRotation, threads)) {
@@ -84,6 +61,10 @@ int RunEvalCommand(const CommandArgs& args)
     std::printf("genuine: %zu\nimpostor: %zu\n", genuine.size(), impostor.size());
     std::printf("eer: %.2f\nfmr100: %.2f\nfmr1000: %.2f\nzerofmr: %.2f\n", Percent(rates.eer), Percent(rates.fmr100),
                 Percent(rates.fmr1000), Percent(rates.zeroFmr));
+    const std::int32_t threshold = session.settings.matchingThreshold;
+    const ErrorRatesAt atThreshold = ComputeErrorRatesAt(genuine, impostor, threshold);
+    std::printf("threshold: %d\nfmr_at_threshold: %.2f\nfnmr_at_threshold: %.2f\n", threshold,
+                Percent(atThreshold.fmr), Percent(atThreshold.fnmr));
     std::printf("ms_per_extraction: %.1f\n", 1000.0 * extractionSeconds / static_cast<double>(images.size()));
     std::printf("comparisons_per_second: %.0f\n",
                 matchingSeconds > 0 ? static_cast<double>(pairs.size()) / matchingSeconds : 0.0);

@@ -1,10 +1,15 @@
 #include "Evaluation.h"
 
+#include "extract/ExtractFeatures.h"
+#include "image/GIA.h"
+#include "image/ImageFile.h"
+#include "match/FingerSample.h"
 #include "match/MatchFeatures.h"
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -23,6 +28,16 @@ bool ParseName(const std::filesystem::path& path, std::string& finger, std::int3
     return error == std::errc() && end == last;
 }
 
+// Runs work() on `threads` threads, this one included, and waits for all of them.
+template <typename Work> void RunOnThreads(std::int32_t threads, const Work& work)
+{
+    std::vector<std::thread> pool;
+    for (std::int32_t t = 1; t < std::max(threads, 1); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
 
 } // namespace
 
@@ -41,6 +56,31 @@ std::vector<EvaluationImage> FindEvaluationImages(const std::string& folder)
         return a.finger != b.finger ? a.finger < b.finger : a.impression < b.impression;
     });
     return images;
+}
+
+void ExtractImages(std::vector<EvaluationImage>& images, std::int32_t threads)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<std::size_t> next{0};
+    RunOnThreads(threads, [&] {
+        CFeatureExtractor extractor;
+        CFingerSample sample;
+        for (std::size_t k; (k = next++) < images.size();) {
+            EvaluationImage& image = images[k];
+            CGIA gray;
+            LoadImageFile(image.path, gray);
+            const auto start = Clock::now();
+            const bool ok = sample.Extract(gray, kSourceFile, nullptr, &extractor);
+            image.extractionSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (!ok) {
+                image.failure = gray.IsEmpty() ? "not a readable image" : "no working image";
+                continue;
+            }
+            image.features = std::make_unique<FeatureSet>();
+            image.features->minutiae = sample.Minutiae();
+            image.features->singular = sample.Singular();
+        }
+    });
 }
 
 std::vector<EvaluationPair> EvaluationPairs(const std::vector<EvaluationImage>& images, bool allImpostors)
@@ -103,11 +143,6 @@ bool ScorePairs(const std::vector<EvaluationImage>& images, std::vector<Evaluati
         }
         FreeMatchContext(context);
     };
-    std::vector<std::thread> pool;
-    for (std::int32_t t = 1; t < std::max(threads, 1); ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    RunOnThreads(threads, work);
     return !failed;
 }

@@ -13,6 +13,8 @@ struct EvaluationImage {
     std::string finger;
     std::int32_t impression = 0;
     std::unique_ptr<FeatureSet> features; // null when extraction failed
+    const char* failure = nullptr;        // why there are no features
+    double extractionSeconds = 0;         // time spent in the extraction itself
 };
 
 struct EvaluationPair {
@@ -24,6 +26,10 @@ struct EvaluationPair {
 
 // The images of a folder that follow the naming, sorted by finger and impression.
 std::vector<EvaluationImage> FindEvaluationImages(const std::string& folder);
+
+// Reads and extracts every image as a sample from a file, on `threads` threads with one
+// extractor each; an image's features do not depend on the thread that extracted it.
+void ExtractImages(std::vector<EvaluationImage>& images, std::int32_t threads);
 
 // Genuine pairs: every ordered pair of impressions of one finger. Impostor pairs: every ordered
 // pair of first impressions of different fingers, or with allImpostors every ordered pair of

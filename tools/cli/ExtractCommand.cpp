@@ -62,12 +62,17 @@ int RunExtractCommand(const CommandArgs& args)
     CGIA image;
     if (!LoadImageOrExplain(file, image))
         return 1;
-    const std::int32_t ws = WorkingSide(image.GetWidth(), scale);
-    const std::int32_t hs = WorkingSide(image.GetHeight(), scale);
-    if (ws <= 0 || hs <= 0) {
-        std::fprintf(stderr, "%s: a scale of %d%% leaves no working image\n", file.c_str(), scale);
+    if (!HasWorkingImage(image.GetWidth(), image.GetHeight(), scale)) {
+        const bool vanishes =
+            WorkingSide(image.GetWidth(), scale) == 0 || WorkingSide(image.GetHeight(), scale) == 0;
+        std::fprintf(stderr,
+                     vanishes ? "%s: a scale of %d%% leaves no working image\n"
+                              : "%s: a scale of %d%% gives a working image larger than 64 megapixels\n",
+                     file.c_str(), scale);
         return 1;
     }
+    const auto ws = static_cast<std::int32_t>(WorkingSide(image.GetWidth(), scale));
+    const auto hs = static_cast<std::int32_t>(WorkingSide(image.GetHeight(), scale));
 
     std::unique_ptr<CPgmTrace> trace;
     if (arguments.Has("--trace")) {

@@ -30,6 +30,32 @@ Raster LoopedRidge(std::int32_t row)
     return r;
 }
 
+TEST(BifurcationRepair, AnEarlierBranchsSecondPixelCountsFromTheJunctionAsPixelOne)
+{
+    // A junction with a one-pixel spur above it and two diagonal arms below. Branch 0 steps onto
+    // the spur (pixel 2, J being pixel 1) and stops there; branch 1 meets that pixel again and
+    // ends with status 2; branch 2 follows the right arm. Counting J as pixel 0 would not count
+    // the spur: branches 1 and 2 would both end on it as endings too.
+    Raster skeleton = WhiteRaster(kWidth, kHeight);
+    skeleton.At(30, 39) = kBlack;
+    skeleton.At(30, 40) = kBlack;
+    DrawRun(skeleton, 31, 41, 1, 1, 20);
+    DrawRun(skeleton, 29, 41, -1, 1, 20);
+    Junction j;
+    TraceJunction(skeleton, {30, 40}, j);
+
+    const SkeletonPoint spur{30, 39};
+    EXPECT_EQ(j.branches[0].Length(), 2);
+    EXPECT_EQ(j.branches[0].pixels.Last(), spur);
+    EXPECT_EQ(j.branches[0].status, kBranchEnding);
+    EXPECT_EQ(j.branches[1].Length(), 2);
+    EXPECT_EQ(j.branches[1].pixels.Last(), spur);
+    EXPECT_EQ(j.branches[1].status, kBranchJunction);
+    EXPECT_EQ(j.branches[2].Length(), 21);
+    EXPECT_EQ(j.branches[2].pixels.Last(), (SkeletonPoint{50, 60}));
+    EXPECT_EQ(j.branches[2].status, kBranchEnding);
+}
+
 TEST(BifurcationRepair, OpensALoopOnItsLongerSide)
 {
     // From the junction (30,40) the upper path (13 pixels) and the lower one (9) both end at

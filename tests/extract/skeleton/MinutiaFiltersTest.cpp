@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -165,6 +166,34 @@ TEST(TextureFilter, WeakRidgesFailTheThresholds)
             for (std::int32_t x = 0; x < 80; ++x)
                 r.At(x, y) = static_cast<std::uint8_t>(100 + ((y / 2) % 2 == 0 ? 0 : c.contrast));
         EXPECT_EQ(HasRidgeTexture(r, 40, 40, 0), c.textured) << c.contrast;
+    }
+}
+
+TEST(TextureFilter, ChangesAreCappedAtTwiceTheTruncatedMean)
+{
+    // The cap is 2 x (total / 870) with the division truncated. Both patches pass when capped
+    // at the exact 2 x mean and fail as read here.
+    struct Case {
+        const char* name;
+        std::array<std::uint8_t, 30> rows; // patch rows 0..29, each row uniform
+    };
+    const Case cases[] = {
+        // Stripes of 100 and 115 in pairs: every other change is 5, the cap 4 instead of 4.48;
+        // the four halves give 186, 160, 173, 173 (exact cap: 209, 179, 194, 194, sum 776).
+        {"stripes", {100, 115, 115, 100, 100, 115, 115, 100, 100, 115, 115, 100, 100, 115, 115,
+                     100, 100, 115, 115, 100, 100, 115, 115, 100, 100, 115, 115, 100, 100, 115}},
+        // Weak stripes with a few bright rows: the cap 4 instead of 5.03 shaves the large changes;
+        // 173, 180, 176, 176 fall short of 760 (exact cap: 180, 200, 190, 190).
+        {"spikes", {67, 67,  67, 62, 62, 62, 69, 67, 67, 62, 62, 62, 67, 67, 67,
+                    62, 107, 62, 67, 67, 67, 62, 62, 62, 67, 77, 67, 62, 62, 62}},
+    };
+    for (const Case& c : cases) {
+        Raster r(60, 60);
+        for (std::int32_t j = 0; j < 30; ++j)
+            for (std::int32_t x = 0; x < 60; ++x)
+                r.At(x, 15 + j) = c.rows[static_cast<std::size_t>(j)];
+        // Angle 0 samples patch row j from image row y - 15 + j.
+        EXPECT_FALSE(HasRidgeTexture(r, 30, 30, 0)) << c.name;
     }
 }
 
