@@ -82,7 +82,7 @@ with tempfile.TemporaryDirectory() as home:
     # Results that cannot be written are a failure, whatever the command did.
     if os.path.exists("/dev/full"):
         for args in (("--version",), ("--help",), ("person", "list"), ("person", "list", "--json"),
-                     ("events",), ("settings",)):
+                     ("events", "--json"), ("settings",)):
             with open("/dev/full", "wb") as full:
                 r = run(*args, stdout=full)
             check(f"{args} to a full device: exit {r.returncode} {r.stderr!r}",
