@@ -78,6 +78,7 @@ int FinishOutput(int code)
     return code == 0 || code == 1 ? 2 : code;
 }
 
+#ifndef LORVANE_CLI_LINKED_STORE
 // The module lies beside the program in the build tree, and in <prefix>/lib/lorvane once
 // installed.
 std::string StoreModulePath()
@@ -92,8 +93,22 @@ std::string StoreModulePath()
     return (self.parent_path().parent_path() / "lib" / "lorvane" / kStoreModuleName).string();
 }
 
+#endif
+
+#ifdef LORVANE_CLI_LINKED_STORE
+extern "C" int LorvaneCliStoreCommand(const char* home, int argc, char** argv);
+#endif
+
 int RunInStoreModule(const std::string& home, std::vector<std::string>& args)
 {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(args.size());
+#ifdef LORVANE_CLI_LINKED_STORE
+    return LorvaneCliStoreCommand(home.c_str(), argc, argv.data());
+#else
     const std::string path = StoreModulePath();
     // Never unloaded: Qt keeps threads and handlers of its own until the process ends.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -106,11 +121,8 @@ int RunInStoreModule(const std::string& home, std::vector<std::string>& args)
         std::fprintf(stderr, "lorvane-cli: %s is not this program's module\n", path.c_str());
         return 2;
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return entry(home.c_str(), static_cast<int>(args.size()), argv.data());
+    return entry(home.c_str(), argc, argv.data());
+#endif
 }
 
 int Run(const Command& command, std::vector<std::string>& args, const std::string& home)
