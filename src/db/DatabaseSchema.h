@@ -29,6 +29,8 @@ extern const std::array<ForeignKey, 2> kForeignKeys;
 QString WithForeignKeys(const QString& statement, SqlEngine engine);
 // PostgreSQL adds a key to an existing table, once: the key's name is looked up first.
 QString ServerForeignKeyStatement(const ForeignKey& key);
+// Whether the server has a table or index of the name (lower case, as the server folds it).
+inline constexpr const char* kServerRelationQuery = "select 1 where to_regclass('%1') is not null";
 inline constexpr const char* kServerForeignKeyQuery = "select conname from pg_constraint where conname = '%1'";
 
 // Whether the code tables have rows, asked again under the lock before they are seeded;

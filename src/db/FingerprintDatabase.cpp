@@ -170,8 +170,17 @@ bool CFingerprintDatabase::CheckSchema()
 {
     // A read-only database is used as it is: what it lacks cannot be added.
     if (!m_readOnly) {
-        for (const char* statement : kSchemaStatements)
-            Execute(WithForeignKeys(QString::fromLatin1(statement), m_engine)); // fails where it exists
+        for (const char* statement : kSchemaStatements) {
+            // The server locks a table for CREATE INDEX before it finds the index there, which
+            // would make every opening wait for the writes in progress: only what is missing is
+            // created there. SQLite fails the statement where the object exists.
+            const QString sql = EngineSql(QString::fromLatin1(statement), m_engine);
+            const QString name = sql.section(QLatin1Char(' '), 2, 2).toLower();
+            if (m_engine == SqlEngine::Postgres &&
+                RowExists(QString::fromLatin1(kServerRelationQuery).arg(name)))
+                continue;
+            Execute(WithForeignKeys(QString::fromLatin1(statement), m_engine));
+        }
         if (m_engine == SqlEngine::Postgres)
             AddServerForeignKeys();
     }

@@ -88,7 +88,13 @@ int CFingerprintDatabase::DeletePerson(const PersonRecord& person)
     // fingerprints that name nobody.
     QSqlQuery query;
     CDatabaseTransaction transaction(Connection(), m_engine);
-    if (!transaction.Begun() || !RowExists(QString::fromLatin1(kSelectPerson) + PeridCriteria(person.PERID)))
+    // On PostgreSQL the person's row is locked first: a fingerprint being added for the person
+    // holds a key-share lock on it, so the deletion waits for that commit and then takes the new
+    // fingerprint along (each statement below sees it), instead of failing on the foreign key at
+    // the end. SQLite's write lock already serializes the two.
+    const QString lock = m_engine == SqlEngine::Postgres ? QStringLiteral(" for update") : QString();
+    if (!transaction.Begun() ||
+        !RowExists(QString::fromLatin1(kSelectPerson) + PeridCriteria(person.PERID) + lock))
         return kRecordFailed;
     bool fingerprintsDeleted = false;
     for (std::size_t i = 0; i < kDeletePersonStatements.size(); ++i) {

@@ -7,6 +7,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 
 cli, shared = os.path.abspath(sys.argv[1]), sys.argv[2]
 failures = []
@@ -105,6 +106,20 @@ def sharing(engine, folder):
         orphans = folder.query("select count(*) from Fingerprints where PERID not in (select PERID from Persons)")
         check(f"{engine}: round {round_}: no fingerprint without its person ({orphans}, enrol exit {enrolled})",
               orphans == "0")
+
+    # The same race held open on the server: a fingerprint inserted but not yet committed when
+    # the deletion starts. The deletion waits for it and takes it along.
+    if folder.server:
+        perid = folder.run("person", "add", "--name", "Held").stdout.strip()
+        held = subprocess.Popen(["psql", "-h", pg_folder, "-p", "5433", "-U", "postgres", "-d", folder.server,
+                                 "-qc", f"begin; insert into Fingerprints (PERID, FPDESC, HAND, FINGER) "
+                                        f"values ({perid}, 'held', 1, 1); select pg_sleep(2); commit;"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        time.sleep(0.5)
+        delete = folder.run("delete-person", perid)
+        held.wait(timeout=600)
+        check(f"{engine}: deletion behind an open insertion ({delete.returncode}: {delete.stderr.strip()})",
+              delete.returncode == 0 and folder.query(f"select count(*) from Fingerprints where PERID = {perid}") == "0")
 
     # A one-to-one check names a person; PERID 0 would compare with every fingerprint.
     owner = folder.run("person", "add", "--name", "Owner").stdout.strip()
