@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/ColumnWidths.h"
+#include "app/Services.h"
+
+#include <QString>
+
+#include <functional>
+
+class CFingerprintDatabase;
+
+// What the application object shares with its windows and dialogs: the database object, the
+// settings, the column widths, the modification flag, the connection string and the services.
+// The application owns all of it for the whole run; windows and dialogs keep a reference.
+struct CAppContext {
+    CFingerprintDatabase& database;
+    AppSettings& settings;
+    EventColumns& eventColumns;
+    ManagerColumns& managerColumns;
+    CServices services;
+    // True when the operator may change the database (decided once at start-up).
+    bool modificationAllowed = false;
+    QString connectionString;
+
+    // Set by the application: requery every open view of a kind, as the refresh commands do.
+    std::function<void()> refreshEventViews;
+    std::function<void()> refreshManagerViews;
+    std::function<void()> updateAllDocuments;
+};

@@ -1,0 +1,165 @@
+#include "app/DialogTable.h"
+
+#include "app/DialogUnits.h"
+#include "app/LangText.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+QWidget* CreateControl(QWidget& parent, const ControlSpec& spec, const QString& text)
+{
+    switch (spec.kind) {
+    case ControlKind::Label: {
+        auto* label = new QLabel(text, &parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(text.contains(QLatin1Char('\n')));
+        return label;
+    }
+    case ControlKind::Group:
+        return new QGroupBox(text, &parent);
+    case ControlKind::Edit:
+        return new QLineEdit(&parent);
+    case ControlKind::PasswordEdit: {
+        auto* edit = new QLineEdit(&parent);
+        edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+        auto* button = new QPushButton(text, &parent);
+        button->setAutoDefault(false);
+        button->setDefault(spec.kind == ControlKind::DefaultButton);
+        return button;
+    }
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, &parent);
+    case ControlKind::PushCheckBox: {
+        auto* button = new QPushButton(text, &parent);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        return button;
+    }
+    case ControlKind::Radio:
+        return new QRadioButton(text, &parent);
+    case ControlKind::DropList:
+        return new QComboBox(&parent);
+    case ControlKind::ComboEdit: {
+        auto* combo = new QComboBox(&parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        return combo;
+    }
+    case ControlKind::Slider: {
+        auto* slider = new QSlider(Qt::Horizontal, &parent);
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setTickInterval(1);
+        slider->setPageStep(1);
+        return slider;
+    }
+    case ControlKind::ListBox:
+        return new QListWidget(&parent);
+    case ControlKind::Picture: {
+        auto* frame = new QFrame(&parent);
+        frame->setFrameShape(QFrame::Box);
+        return frame;
+    }
+    case ControlKind::DatePicker: {
+        auto* date = new QDateEdit(&parent);
+        date->setCalendarPopup(true);
+        return date;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString PlainControlText(const QString& text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('&')) {
+            // "&&" is a shown ampersand.
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+                plain += text[++i];
+            continue;
+        }
+        plain += c == QLatin1Char('\n') ? QLatin1Char(' ') : c;
+    }
+    return plain.simplified();
+}
+
+void AddControls(QWidget& parent, std::span<const ControlSpec> controls, CDialogControls& into)
+{
+    const CDialogUnits units(parent.font());
+    QButtonGroup* radios = nullptr;
+    QList<std::pair<QLabel*, const char*>> buddies;
+    QWidget* previous = nullptr;
+    for (const ControlSpec& spec : controls) {
+        const QString text = spec.text != 0 ? LangText(spec.text) : QString();
+        QWidget* control = CreateControl(parent, spec, text);
+        control->setObjectName(QString::fromLatin1(spec.objectName));
+        control->setGeometry(units.ToPixels(spec.rect));
+        if (!text.isEmpty())
+            control->setAccessibleName(PlainControlText(text));
+        if (spec.kind == ControlKind::Radio) {
+            if (radios == nullptr)
+                radios = new QButtonGroup(&parent);
+            radios->addButton(static_cast<QRadioButton*>(control));
+        } else {
+            radios = nullptr;
+        }
+        if (spec.kind == ControlKind::Label && spec.buddy != nullptr)
+            buddies.append({static_cast<QLabel*>(control), spec.buddy});
+        // Groups and labels take no focus; the rest follow the table in tab order.
+        if (control->focusPolicy() != Qt::NoFocus) {
+            if (previous != nullptr)
+                QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+        // A group box drawn after its contents would hide them: frames go to the back.
+        if (spec.kind == ControlKind::Group)
+            control->lower();
+        into.Add(control);
+    }
+    for (const auto& [label, buddyName] : buddies) {
+        QWidget* buddy = into.Find(QString::fromLatin1(buddyName));
+        if (buddy == nullptr)
+            continue;
+        label->setBuddy(buddy);
+        if (buddy->accessibleName().isEmpty())
+            buddy->setAccessibleName(PlainControlText(label->text()));
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(&parent)) {
+        if (auto* ok = into.Get<QPushButton>("okButton"))
+            QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        if (auto* cancel = into.Get<QPushButton>("cancelButton"))
+            QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    }
+}
+
+CDialogControls BuildDialog(QWidget& parent, const DialogSpec& spec)
+{
+    if (spec.caption != 0)
+        parent.setWindowTitle(LangText(spec.caption));
+    if (!spec.size.isEmpty())
+        parent.setFixedSize(CDialogUnits(parent.font()).ToPixels(spec.size));
+    CDialogControls controls;
+    AddControls(parent, spec.controls, controls);
+    return controls;
+}

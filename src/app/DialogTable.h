@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <span>
+
+class QDialog;
+
+// Dialogs are written as tables of their controls: kind, objectName, text number and rectangle
+// in dialog units (see CDialogUnits). BuildDialog creates the controls in table order, which is
+// the tab order, with their texts from LangText.
+enum class ControlKind {
+    Label,        // static text; `buddy` names the control its mnemonic focuses (and that a
+                  // screen reader announces with this text)
+    Group,        // a group box frame with its title
+    Edit,         // one-line edit
+    PasswordEdit, // one-line edit showing bullets
+    Button,
+    DefaultButton, // the button Enter presses
+    CheckBox,
+    PushCheckBox, // a check box drawn as a push button that stays down
+    Radio,        // a radio button; a run of radios in the table forms one group
+    DropList,     // a drop-down list the operator cannot type into
+    ComboEdit,    // a combo box with an edit field
+    Slider,       // horizontal, with tick marks
+    ListBox,
+    Picture,      // a frame the dialog paints into
+    DatePicker,
+};
+
+struct ControlSpec {
+    ControlKind kind;
+    const char* objectName;
+    std::int32_t text; // LangText number; 0 for none
+    QRect rect;        // dialog units
+    const char* buddy = nullptr;
+};
+
+struct DialogSpec {
+    std::int32_t caption; // LangText number; 0 keeps the caption
+    QSize size;           // dialog units; an empty size leaves the dialog's size alone
+    std::span<const ControlSpec> controls;
+};
+
+// The controls of a built dialog by objectName.
+class CDialogControls {
+public:
+    QWidget* Find(const QString& objectName) const { return m_controls.value(objectName); }
+    template <typename T>
+    T* Get(const char* objectName) const
+    {
+        return qobject_cast<T*>(Find(QString::fromLatin1(objectName)));
+    }
+    void Add(QWidget* control) { m_controls.insert(control->objectName(), control); }
+
+private:
+    QHash<QString, QWidget*> m_controls;
+};
+
+// Creates the table's controls on `parent` (a dialog or a view), sets the caption and a fixed
+// size when the spec gives them, and returns the controls. Buttons named "okButton" and
+// "cancelButton" of a QDialog accept and reject it.
+CDialogControls BuildDialog(QWidget& parent, const DialogSpec& spec);
+
+// The same for controls added to a page of an existing dialog, without caption or size.
+void AddControls(QWidget& parent, std::span<const ControlSpec> controls, CDialogControls& into);
+
+// The text as a screen reader should say it: mnemonic marks removed, line breaks as spaces.
+QString PlainControlText(const QString& text);
