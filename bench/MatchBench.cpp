@@ -11,7 +11,7 @@
 #include "image/GIA.h"
 #include "image/ImageFile.h"
 #include "match/MatchFeatures.h"
-#include "match/MatchReference.h"
+#include "MatchReference.h"
 
 #include <benchmark/benchmark.h>
 

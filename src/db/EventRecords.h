@@ -17,6 +17,9 @@ struct EventRecord {
 // Where the time of a new event comes from; the tests fix it.
 using EventClock = std::function<QDateTime()>;
 
+// A clock's time as an event keeps it: to whole seconds.
+QDateTime EventTimeOf(const QDateTime& now);
+
 // One event as the event viewer lists it: joined with its person and its fingerprint.
 struct EventRow {
     std::int32_t PERID = 0;

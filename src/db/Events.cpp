@@ -31,12 +31,17 @@ QDateTime ReadEventTime(const QVariant& value)
 
 } // namespace
 
+QDateTime EventTimeOf(const QDateTime& now)
+{
+    QDateTime whole = now;
+    const QTime time = now.time();
+    whole.setTime(QTime(time.hour(), time.minute(), time.second()));
+    return whole;
+}
+
 QDateTime CFingerprintDatabase::EventTime() const
 {
-    QDateTime now = m_eventClock ? m_eventClock() : QDateTime::currentDateTime();
-    const QTime time = now.time();
-    now.setTime(QTime(time.hour(), time.minute(), time.second()));
-    return now;
+    return EventTimeOf(m_eventClock ? m_eventClock() : QDateTime::currentDateTime());
 }
 
 int CFingerprintDatabase::AddEvent(const EventRecord& event)

@@ -28,6 +28,7 @@ inline constexpr int kConnectFailed = -1;      // bad string, missing driver, no
 inline constexpr int kWorkingSetsFailed = -2;  // a table lacks a column the operations use
 
 class CFingerSample;
+struct EngineSettings;
 
 // The fingerprint database: its connection, the schema check with the code rows, and the
 // connection string with its location record; persons, fingerprints and their templates.
@@ -127,11 +128,15 @@ public:
     const SearchSettings& CurrentSearchSettings() const { return m_searchSettings; }
     // One-to-many, nearest boundary density first; hand 0 / finger 0 filter nothing, and the
     // unknown hand (3) and finger (6) pass every filter. A candidate without a readable
-    // template is skipped.
+    // template is skipped. The threshold and the tuning values are those of `engine` (a search
+    // thread's snapshot), else the process-wide ones.
+    int Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger,
+                 const EngineSettings& engine);
     int Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger);
     // Over the fingerprints with the criteria's PERID and/or FPID; fails when the criteria
     // give neither, when no fingerprint passes them, or when one of them has no readable
     // template.
+    int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria, const EngineSettings& engine);
     int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria);
     // The person's fingerprints whose hand and finger codes have their rows, in the engine's
     // order. Needs only the connection.

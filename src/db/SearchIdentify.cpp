@@ -9,7 +9,7 @@
 #include "db/StoredText.h"
 #include "db/TemplateColumns.h"
 #include "match/FingerSample.h"
-#include "match/Thresholds.h"
+#include "match/EngineSettings.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -80,6 +80,12 @@ std::size_t ThreadCount(const SearchSettings& settings)
 
 int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger)
 {
+    return Identify(probe, list, hand, finger, CurrentEngineSettings());
+}
+
+int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger,
+                                   const EngineSettings& engine)
+{
     if (!m_open || RefreshChanged(kPersonsChanged) < 0 || RefreshChanged(kTemplatesChanged) < 0 ||
         RefreshChanged(kFingerprintsChanged) < 0)
         return kRecordFailed;
@@ -87,10 +93,10 @@ int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::i
     if (!Prepare(query, CandidatesQuery(hand, finger, std::int32_t{probe.Singular().g})) || !query.exec())
         return kRecordFailed;
 
-    const std::int32_t threshold = CurrentSampleSettings().matchingThreshold;
+    const std::int32_t threshold = engine.sample.matchingThreshold;
     std::vector<std::unique_ptr<CSearchWorker>> workers;
     for (std::size_t i = 0; i < ThreadCount(m_searchSettings); ++i) {
-        workers.push_back(std::make_unique<CSearchWorker>(probe, m_searchSettings.allowedRotation, threshold));
+        workers.push_back(std::make_unique<CSearchWorker>(probe, m_searchSettings.allowedRotation, threshold, engine.params));
         if (!workers.back()->Ready())
             return kRecordFailed;
     }

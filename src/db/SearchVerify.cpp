@@ -8,7 +8,7 @@
 #include "db/SearchWorker.h"
 #include "db/StoredText.h"
 #include "match/FingerSample.h"
-#include "match/Thresholds.h"
+#include "match/EngineSettings.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,6 +33,12 @@ constexpr const char* kPersonFingerprints =
 } // namespace
 
 int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria)
+{
+    return Verify(probe, list, criteria, CurrentEngineSettings());
+}
+
+int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria,
+                                 const EngineSettings& engine)
 {
     if (!m_open || RefreshChanged(kPersonsChanged) < 0 || RefreshChanged(kTemplatesChanged) < 0 ||
         RefreshChanged(kFingerprintsChanged) < 0)
@@ -61,8 +67,8 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
 
     // Every fingerprint of the person is expected to have a template: one that cannot be
     // loaded, or that the matcher refuses, fails the whole verification.
-    const std::int32_t threshold = CurrentSampleSettings().matchingThreshold;
-    CSearchWorker worker(probe, m_searchSettings.allowedRotation, threshold);
+    const std::int32_t threshold = engine.sample.matchingThreshold;
+    CSearchWorker worker(probe, m_searchSettings.allowedRotation, threshold, engine.params);
     for (SearchCandidate& candidate : candidates) {
         candidate.hasTemplate = ReadTemplate(candidate.FPID, candidate.stored);
         const auto similarity = worker.Compare(candidate);

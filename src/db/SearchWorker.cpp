@@ -24,8 +24,9 @@ private:
 
 } // namespace
 
-CSearchWorker::CSearchWorker(const CFingerSample& probe, std::int32_t allowedRotation, std::int32_t threshold)
-    : m_context(CreateMatchContext()), m_rotation(allowedRotation), m_threshold(threshold)
+CSearchWorker::CSearchWorker(const CFingerSample& probe, std::int32_t allowedRotation, std::int32_t threshold,
+                             const AlgorithmParams& params)
+    : m_context(CreateMatchContext()), m_rotation(allowedRotation), m_threshold(threshold), m_params(params)
 {
     m_probe.CopyFrom(probe);
 }
@@ -46,7 +47,7 @@ std::optional<std::uint32_t> CSearchWorker::Compare(const SearchCandidate& candi
     request.threshold = m_threshold;
     request.mode = m_probePrepared ? kReuseProbe : kPrepareProbe;
     request.context = m_context;
-    const std::int32_t similarity = MatchFeatures(request, &m_probe.Singular(), &m_candidate.Singular());
+    const std::int32_t similarity = MatchFeatures(request, &m_probe.Singular(), &m_candidate.Singular(), m_params);
     // A refused candidate may have cut the preparation short: prepare again next time.
     m_probePrepared = similarity >= 0;
     if (similarity < 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/SearchRecords.h"
+#include "extract/AlgorithmParams.h"
 #include "match/FingerSample.h"
 
 #include <cstdint>
@@ -9,10 +10,12 @@
 struct MatchContext;
 
 // One comparing thread of a search: a copy of the probe prepared in a match context of its
-// own, so that several workers compare at once without sharing the matcher's working store.
+// own, so that several workers compare at once without sharing the matcher's working store,
+// and a copy of the parameter block, so that settings applied meanwhile do not reach them.
 class CSearchWorker {
 public:
-    CSearchWorker(const CFingerSample& probe, std::int32_t allowedRotation, std::int32_t threshold);
+    CSearchWorker(const CFingerSample& probe, std::int32_t allowedRotation, std::int32_t threshold,
+                  const AlgorithmParams& params);
     ~CSearchWorker();
     CSearchWorker(const CSearchWorker&) = delete;
     CSearchWorker& operator=(const CSearchWorker&) = delete;
@@ -31,6 +34,7 @@ private:
     bool m_probePrepared = false;
     std::int32_t m_rotation;
     std::int32_t m_threshold;
+    AlgorithmParams m_params;
 };
 
 // Whether a similarity counts as a match: compared unsigned, equality included.

@@ -3,9 +3,9 @@
 #include "extract/ExtractFeatures.h"
 #include "extract/FeatureBlob.h"
 #include "image/GIA.h"
+#include "match/EngineSettings.h"
 #include "match/MatchFeatures.h"
 #include "match/TemplateBinding.h"
-#include "match/Thresholds.h"
 
 #include <algorithm>
 
@@ -65,7 +65,13 @@ void CFingerSample::Invalidate()
 
 bool CFingerSample::Extract(CGIA& image, std::int32_t sourceKind, CGIA* display, CFeatureExtractor* extractor)
 {
-    const SampleSettings& settings = CurrentSampleSettings();
+    return Extract(image, sourceKind, CurrentEngineSettings(), display, extractor);
+}
+
+bool CFingerSample::Extract(CGIA& image, std::int32_t sourceKind, const EngineSettings& engine, CGIA* display,
+                            CFeatureExtractor* extractor)
+{
+    const SampleSettings& settings = engine.sample;
     m_sourceRatio = SourceRatioOf(sourceKind, settings);
     m_valid = false;
     if (image.GetWidth() == 0 || image.GetHeight() == 0)
@@ -96,7 +102,9 @@ bool CFingerSample::Extract(CGIA& image, std::int32_t sourceKind, CGIA* display,
     // the working image) are obtained once instead of for every image.
     thread_local CFeatureExtractor threadExtractor;
     CFeatureExtractor& used = extractor != nullptr ? *extractor : threadExtractor;
-    used.Extract(worked->GetWidth(), worked->GetHeight(), worked->GetRows().data(), scale, minutiae, singular);
+    ExtractionOptions options;
+    options.params = &engine.params;
+    used.Extract(worked->GetWidth(), worked->GetHeight(), worked->GetRows().data(), scale, minutiae, singular, options);
     // A line ratio that takes a coordinate beyond 32 bits (a damaged setting) gives no features
     // rather than wrapped ones.
     if (!ScaleCoordinates(*m_features, settings.lineRatio)) {
@@ -110,6 +118,11 @@ bool CFingerSample::Extract(CGIA& image, std::int32_t sourceKind, CGIA* display,
 
 std::int32_t CFingerSample::Match(CFingerSample& other, std::int32_t allowedRotation)
 {
+    return Match(other, allowedRotation, CurrentEngineSettings());
+}
+
+std::int32_t CFingerSample::Match(CFingerSample& other, std::int32_t allowedRotation, const EngineSettings& engine)
+{
     if (!m_valid || !other.m_valid)
         return -1;
     const std::int32_t mode = m_refresh ? kPrepareProbe : kReuseProbe;
@@ -118,10 +131,10 @@ std::int32_t CFingerSample::Match(CFingerSample& other, std::int32_t allowedRota
     request.probe = &m_features->minutiae;
     request.candidate = &other.m_features->minutiae;
     request.rotation = allowedRotation;
-    request.threshold = CurrentSampleSettings().matchingThreshold;
+    request.threshold = engine.sample.matchingThreshold;
     request.mode = mode;
     const std::int32_t similarity =
-        MatchFeatures(request, &m_features->singular, &other.m_features->singular);
+        MatchFeatures(request, &m_features->singular, &other.m_features->singular, engine.params);
     // A refused request (-1, e.g. a malformed candidate) may not have prepared this probe; the
     // context then still holds whatever it held, so the next match must prepare it.
     if (similarity >= 0)

@@ -8,6 +8,7 @@
 class CFeatureExtractor;
 class CGIA;
 class ITemplateBinding;
+struct EngineSettings;
 
 // Where an image came from; it selects the storing ratio of an extraction.
 enum SourceKind : std::int32_t { kSourceCompaq = 0, kSourceUareU = 1, kSourceFile = 2 };
@@ -25,13 +26,18 @@ public:
     // image, the image is copied into it and the display image ends up holding the binary
     // ridges; otherwise the image's own rows do. False (and not valid) when the image is empty,
     // the ratios leave no working image (or one beyond the largest picture), or the line ratio
-    // takes a coordinate beyond 32 bits. An extractor, when given, lends its buffers.
+    // takes a coordinate beyond 32 bits. An extractor, when given, lends its buffers. The ratios
+    // and the parameter block are those of `engine`; without it, the process-wide ones.
+    bool Extract(CGIA& image, std::int32_t sourceKind, const EngineSettings& engine, CGIA* display = nullptr,
+                 CFeatureExtractor* extractor = nullptr);
     bool Extract(CGIA& image, std::int32_t sourceKind, CGIA* display = nullptr, CFeatureExtractor* extractor = nullptr);
 
     // The similarity of the other sample to this one (this one is the probe), or -1 when either
     // is not valid or the matcher failed. The other sample's minutiae are consumed: they end
     // aligned onto this sample. The refresh flag is cleared only by a match that prepared this
-    // sample as probe (one that gave a similarity).
+    // sample as probe (one that gave a similarity). The threshold and the tuning values are
+    // those of `engine`; without it, the process-wide ones.
+    std::int32_t Match(CFingerSample& other, std::int32_t allowedRotation, const EngineSettings& engine);
     std::int32_t Match(CFingerSample& other, std::int32_t allowedRotation);
 
     // Copies the valid flag and the features; the refresh flag, the source ratio and the legacy

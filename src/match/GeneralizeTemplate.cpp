@@ -1,5 +1,6 @@
 #include "match/GeneralizeTemplate.h"
 
+#include "extract/AlgorithmParams.h"
 #include "match/GeneralizeMerge.h"
 #include "match/GeneralizeOutput.h"
 #include "match/GeneralizePairs.h"
@@ -47,7 +48,8 @@ PairList MatchedPairs(const MatchRequest& request)
     return pairs;
 }
 
-bool RunDirectedMatches(std::span<const MinutiaSet* const> samples, std::int32_t threshold, DirectedMatches& matches)
+bool RunDirectedMatches(std::span<const MinutiaSet* const> samples, std::int32_t threshold, const AlgorithmParams& params,
+                        DirectedMatches& matches)
 {
     const std::unique_ptr<MatchContext, MatchContextDeleter> context(
         CreateMatchContext(kMatchListCapacity, kIndexListCapacity));
@@ -66,7 +68,7 @@ bool RunDirectedMatches(std::span<const MinutiaSet* const> samples, std::int32_t
         request.context = context.get();
         // An extended request runs one way even when the matcher is set to symmetric matching,
         // so the candidate copy always ends aligned.
-        const std::int32_t similarity = MatchFeatures(request, nullptr, nullptr);
+        const std::int32_t similarity = MatchFeatures(request, nullptr, nullptr, params);
         // A failed match (-1) has no pairs and no alignment, whatever the threshold.
         if (similarity < 0 || similarity < threshold)
             return false;
@@ -143,13 +145,20 @@ std::int32_t GeneralizeTemplate(std::span<const MinutiaSet* const> samples,
                                 std::span<const SingularSet* const> singular, std::int32_t threshold,
                                 MinutiaSet& out, SingularSet& outSingular)
 {
+    return GeneralizeTemplate(samples, singular, threshold, out, outSingular, CurrentAlgorithmParams());
+}
+
+std::int32_t GeneralizeTemplate(std::span<const MinutiaSet* const> samples,
+                                std::span<const SingularSet* const> singular, std::int32_t threshold,
+                                MinutiaSet& out, SingularSet& outSingular, const AlgorithmParams& params)
+{
     if (samples.size() != kTemplateSamples || singular.size() != kTemplateSamples)
         return kNotGeneralized;
     if (std::ranges::count(samples, nullptr) > 0 || std::ranges::count(singular, nullptr) > 0)
         return kNotGeneralized;
 
     const auto matches = std::make_unique<DirectedMatches>();
-    if (!RunDirectedMatches(samples, threshold, *matches))
+    if (!RunDirectedMatches(samples, threshold, params, *matches))
         return kNotGeneralized;
 
     const std::array<SamplePairAgreement, kTemplateSamples> agreed = Consolidate(*matches);

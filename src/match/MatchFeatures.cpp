@@ -87,13 +87,19 @@ std::int32_t CompareOneWay(MatchContext& context, MatchRequest& request, const S
 
 std::int32_t MatchFeatures(MatchRequest& request, const SingularSet* probeSingular, const SingularSet* candidateSingular)
 {
+    return MatchFeatures(request, probeSingular, candidateSingular, CurrentAlgorithmParams());
+}
+
+std::int32_t MatchFeatures(MatchRequest& request, const SingularSet* probeSingular, const SingularSet* candidateSingular,
+                           const AlgorithmParams& params)
+{
     if (request.size != kPlainRequestSize && request.size != kExtendedRequestSize)
         return -1;
     MatchContext* context = request.context != nullptr ? request.context : ProcessMatchContext();
     if (context == nullptr || request.probe == nullptr || request.candidate == nullptr ||
         !IsMatchableSet(*request.probe) || !IsMatchableSet(*request.candidate))
         return -1;
-    const MatchSettings settings = MatchSettingsFrom(CurrentAlgorithmParams());
+    const MatchSettings settings = MatchSettingsFrom(params);
     // An extended request always runs one way: its caller wants the candidate aligned.
     if (!settings.symmetricMatch || request.size == kExtendedRequestSize)
         return CompareOneWay(*context, request, probeSingular, candidateSingular, settings);

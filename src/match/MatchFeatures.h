@@ -16,6 +16,7 @@ inline constexpr std::int32_t kReuseProbe = 1;   // mode: reuse the probe prepar
 inline constexpr std::int32_t kMatchListCapacity = 1500;
 inline constexpr std::int32_t kIndexListCapacity = 750;
 
+struct AlgorithmParams;
 struct MatchContext;
 
 struct MatchRequest {
@@ -40,6 +41,9 @@ struct MatchRequest {
 // coordinates within +-2^20), or a list that cannot grow. Singular sets may be null.
 // With symmetricMatch a plain request is the mean of both directions and changes neither set; an
 // extended request always runs one way, so that its candidate ends aligned onto the probe.
+// The tuning values come from `params` (an expanded block), else from the process-wide block.
+std::int32_t MatchFeatures(MatchRequest& request, const SingularSet* probeSingular, const SingularSet* candidateSingular,
+                           const AlgorithmParams& params);
 std::int32_t MatchFeatures(MatchRequest& request, const SingularSet* probeSingular, const SingularSet* candidateSingular);
 
 // A context with the given initial list capacities (a negative one counts as 0; a list grows

@@ -4,7 +4,7 @@
 
 #include "match/MatchContext.h"
 #include "match/MatchFeatures.h"
-#include "match/MatchReference.h"
+#include "MatchReference.h"
 
 #include <gtest/gtest.h>
 

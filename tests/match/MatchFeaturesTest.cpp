@@ -4,7 +4,7 @@
 #include "match/MatchContext.h"
 #include "match/MatchFeatures.h"
 #include "match/MatchPairing.h"
-#include "match/MatchReference.h"
+#include "MatchReference.h"
 #include "match/MatchSegments.h"
 #include "match/MatchSettings.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedClock.h"
 #include "ScriptedPrompter.h"
 #include "app/Clock.h"
 #include "app/FileChooser.h"
@@ -45,16 +46,6 @@ public:
 
 private:
     QList<std::pair<std::int32_t, std::int32_t>> m_tones;
-};
-
-class CFixedClock final : public IClock {
-public:
-    explicit CFixedClock(QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(10, 30, 0))) : m_now(std::move(now)) {}
-    QDateTime Now() const override { return m_now; }
-    void Set(const QDateTime& now) { m_now = now; }
-
-private:
-    QDateTime m_now;
 };
 
 // Records every status text in order and the depth of the wait cursor.
@@ -103,7 +94,7 @@ struct CScriptedServices {
     CScriptedPrompter prompter;
     CScriptedFileChooser files;
     CRecordingTonePlayer tone;
-    CFixedClock clock;
+    CFixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 30, 0))};
     CScriptedCaptureTarget capture;
     CRecordingProgress progress;
 

@@ -7,31 +7,24 @@
 #include "SampleFiles.h"
 
 #include "app/LangText.h"
-#include "db/DatabaseSchema.h"
+#include "enroll/Enrollment.h"
+#include "match/EngineSettings.h"
 #include "match/FingerSample.h"
-#include "match/Thresholds.h"
 
 #include <array>
 #include <cstdio>
 
 namespace {
 
-constexpr int kEvaluationFailedText = 5135;     // "Evaluation failed"
-constexpr int kFingerprintNotAddedText = 5145; // "Failed to add person fingerprint."
-
-// Whether the code has its row in HANDS or FINGERS.
-bool IsCode(CFingerprintDatabase& database, bool hand, int code)
+// The target's refusal as the command words it; 0 when there is none.
+int RefuseTarget(EnrollResult result, const EnrollTarget& target)
 {
-    bool found = false;
-    const CodeSink sink = [&](std::int32_t row, const QString&) {
-        found = found || row == code;
-        return 0;
-    };
-    if (hand)
-        database.EnumerateHands(sink);
-    else
-        database.EnumerateFingers(sink);
-    return found;
+    switch (result) {
+    case EnrollResult::NoSuchPerson: return Fail(QStringLiteral("there is no person %1").arg(target.PERID));
+    case EnrollResult::NoSuchHand: return Fail(QStringLiteral("there is no hand code %1").arg(target.HAND));
+    case EnrollResult::NoSuchFinger: return Fail(QStringLiteral("there is no finger code %1").arg(target.FINGER));
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -53,33 +46,26 @@ int RunEnrollCommand(const CommandArgs& args)
     if (!cli.OpenForChanges())
         return 2;
     CFingerprintDatabase& database = cli.Database();
-    PersonRecord person;
-    if (!FindPerson(database, perid, person))
-        return 2;
-    if (!IsCode(database, true, hand))
-        return Fail(QStringLiteral("there is no hand code %1").arg(hand));
-    if (!IsCode(database, false, finger))
-        return Fail(QStringLiteral("there is no finger code %1").arg(finger));
+    const EnrollTarget target{perid, hand, finger, QString::fromLocal8Bit(arguments.Value("--desc").c_str())};
+    // The target is refused before any image file is read.
+    if (const int refused = RefuseTarget(CheckEnrollTarget(database, target), target); refused != 0)
+        return refused;
 
-    CFingerSample sample;
-    if (arguments.Positional().size() == 1) {
-        if (!ExtractFileSample(arguments.Positional()[0], sample))
+    const std::size_t count = arguments.Positional().size();
+    std::array<CFingerSample, 3> samples;
+    std::array<const CFingerSample*, 3> extracted{};
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!ExtractFileSample(arguments.Positional()[k], samples[k]))
             return 2;
-    } else {
-        std::array<CFingerSample, 3> samples;
-        for (std::size_t k = 0; k < samples.size(); ++k)
-            if (!ExtractFileSample(arguments.Positional()[k], samples[k]))
-                return 2;
-        if (GeneralizeSamples(samples, CurrentSampleSettings().enrollmentThreshold, sample) < 0)
-            return Fail(LangText(kEvaluationFailedText));
+        extracted[k] = &samples[k];
     }
-    FingerprintRecord fingerprint;
-    fingerprint.PERID = perid;
-    fingerprint.HAND = hand;
-    fingerprint.FINGER = finger;
-    fingerprint.FPDESC = QString::fromLocal8Bit(arguments.Value("--desc").c_str());
-    if (database.AddFingerprint(fingerprint, sample) < 0)
-        return Fail(LangText(kFingerprintNotAddedText));
-    std::printf("%d\n", fingerprint.FPID);
-    return 0;
+    const EnrollOutcome outcome =
+        EnrollFingerprint(database, target, std::span(extracted).first(count), CurrentEngineSettings());
+    switch (outcome.result) {
+    case EnrollResult::Enrolled: std::printf("%d\n", outcome.FPID); return 0;
+    case EnrollResult::EvaluationFailed: return Fail(LangText(kEvaluationFailedText));
+    // A target that passed the check above and is refused now was changed meanwhile (its person
+    // deleted while the images were read): the fingerprint was not added.
+    default: return Fail(LangText(kFingerprintNotAddedText));
+    }
 }

@@ -4,10 +4,11 @@
 #include "FeatureJson.h"
 #include "SampleFiles.h"
 
+#include "enroll/MergeSamples.h"
+#include "extract/AlgorithmParams.h"
 #include "extract/ExtractFeatures.h"
 #include "image/GIA.h"
 #include "match/FingerSample.h"
-#include "match/GeneralizeTemplate.h"
 #include "match/MatchFeatures.h"
 #include "match/Thresholds.h"
 
@@ -71,8 +72,9 @@ int RunGeneralizeCommand(const CommandArgs& args)
     for (std::size_t k = 0; k < 3; ++k)
         if (!ExtractFileSample(arguments.Positional()[k], samples[k], &images[k]))
             return 1;
+    const std::array<const CFingerSample*, 3> extracted{&samples[0], &samples[1], &samples[2]};
     CFingerSample merged;
-    const std::int32_t base = GeneralizeSamples(samples, threshold, merged);
+    const std::int32_t base = GeneralizeSamples(extracted, threshold, CurrentAlgorithmParams(), merged);
     std::printf("%d\n", base);
     if (base >= 0 && arguments.Has("--json"))
         PrintFeatureJson(stdout, images[static_cast<std::size_t>(base)].GetWidth(),

@@ -7,37 +7,34 @@
 #include "SampleFiles.h"
 #include "TextOutput.h"
 
+#include "app/Clock.h"
 #include "app/LangText.h"
 #include "db/IdentificationReport.h"
+#include "match/EngineSettings.h"
 #include "match/FingerSample.h"
-#include "match/Thresholds.h"
+#include "search/Identification.h"
+#include "search/Verification.h"
 
 #include <cstdio>
 
 namespace {
-
-constexpr int kSearchFailedText = 5162;        // "Fingerprint search failed"
-constexpr int kUnregisteredText = 5254;        // "Unregistered fingerprint."
-constexpr int kDuplicatesText = 5127;          // "Duplicates are found"
-constexpr int kEventNotAddedText = 5142;       // "Failed to add event"
-constexpr int kNotSelectedText = 5166;         // "Fingerprints are not updated or not selected."
-constexpr int kNoFingerprintsText = 5257;      // "Verification error or person have not fingerprints"
 
 // Exit codes of the searches.
 constexpr int kFound = 0;
 constexpr int kNotFound = 1;
 constexpr int kError = 2;
 
-int WriteEvent(CFingerprintDatabase& database, std::int32_t perid, std::int32_t similarity, std::int32_t fpid)
+// Reports what became of the event; false when the search has to end as failed.
+bool ReportEvent(EventResult event)
 {
-    // The search itself worked; only its log entry cannot be kept.
-    if (database.IsReadOnly()) {
+    // On a read-only database the search itself worked; only its log entry cannot be kept.
+    if (event == EventResult::ReadOnly)
         Fail(QStringLiteral("the event is not logged: the database is read-only"));
-        return 0;
+    if (event == EventResult::Failed) {
+        Fail(LangText(kEventNotAddedText), kError);
+        return false;
     }
-    if (database.AddEvent(EventRecord{perid, database.EventTime(), similarity, fpid}) < 0)
-        return Fail(LangText(kEventNotAddedText), kError);
-    return 0;
+    return true;
 }
 
 } // namespace
@@ -65,21 +62,22 @@ int RunIdentifyCommand(const CommandArgs& args)
     if (!ExtractFileSample(arguments.Positional()[0], probe))
         return kError;
 
-    MatchList list;
-    if (database.Identify(probe, list, hand, finger) < 0)
+    const CLocalClock clock;
+    const IdentificationOutcome outcome =
+        IdentifyFingerprint(database, probe, hand, finger, clock, CurrentEngineSettings());
+    if (outcome.result == IdentifyResult::SearchFailed)
         return Fail(LangText(kSearchFailedText), kError);
-    if (list.count == 0) {
+    if (outcome.result == IdentifyResult::NotFound) {
         PrintText(LangText(kUnregisteredText) + QLatin1Char('\n'));
         return kNotFound;
     }
-    const MatchList shown = EscapedMatchList(list);
-    PrintText(IdentificationReport(shown, CurrentSampleSettings().matchingThreshold));
-    const auto best = static_cast<std::size_t>(list.best);
-    if (WriteEvent(database, static_cast<std::int32_t>(list.PERID[best]), static_cast<std::int32_t>(list.similarity[best]),
-                   static_cast<std::int32_t>(list.FPID[best])) != 0)
+    // The operator's texts are escaped for the terminal, so the report is made again from them.
+    const MatchList shown = EscapedMatchList(outcome.list);
+    PrintText(IdentificationReport(shown, outcome.threshold));
+    if (!ReportEvent(outcome.event))
         return kError;
     PrintText(PersonFoundText(shown) + QLatin1Char('\n'));
-    if (list.count > 1)
+    if (outcome.duplicates)
         PrintText(LangText(kDuplicatesText) + QLatin1Char('\n'));
     return kFound;
 }
@@ -105,21 +103,15 @@ int RunVerifyCommand(const CommandArgs& args)
     if (!ExtractFileSample(arguments.Positional()[0], probe))
         return kError;
 
-    FingerprintRecord criteria;
-    criteria.PERID = perid;
-    criteria.FPID = fpid;
-    MatchList list;
-    if (database.Verify(probe, list, criteria) < 0)
+    const CLocalClock clock;
+    const VerificationOutcome outcome = VerifyFingerprint(database, probe, perid, fpid, clock, CurrentEngineSettings());
+    if (outcome.result == VerifyResult::Failed)
         return Fail(LangText(arguments.Has("--fpid") ? kNotSelectedText : kNoFingerprintsText), kError);
-    if (list.count == 0) {
-        // A failed verification is logged with similarity 0 and the fingerprint asked for.
+    if (outcome.result == VerifyResult::NotVerified) {
         std::puts("not verified");
-        return WriteEvent(database, perid, 0, fpid) != 0 ? kError : kNotFound;
+        return ReportEvent(outcome.event) ? kNotFound : kError;
     }
-    const auto best = static_cast<std::size_t>(list.best);
-    std::printf("verified %u %u\n", list.FPID[best], list.similarity[best]);
-    return WriteEvent(database, perid, static_cast<std::int32_t>(list.similarity[best]),
-                      static_cast<std::int32_t>(list.FPID[best])) != 0
-               ? kError
-               : kFound;
+    const auto best = static_cast<std::size_t>(outcome.list.best);
+    std::printf("verified %u %u\n", outcome.list.FPID[best], outcome.list.similarity[best]);
+    return ReportEvent(outcome.event) ? kFound : kError;
 }

@@ -1,4 +1,4 @@
-#include "match/MatchReference.h"
+#include "MatchReference.h"
 
 #include "extract/AlgorithmParams.h"
 #include "extract/IntegerGeometry.h"

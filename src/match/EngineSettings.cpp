@@ -1,0 +1,6 @@
+#include "match/EngineSettings.h"
+
+EngineSettings CurrentEngineSettings()
+{
+    return EngineSettings{CurrentAlgorithmParams(), CurrentSampleSettings()};
+}

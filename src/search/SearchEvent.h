@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+class CFingerprintDatabase;
+class IClock;
+
+// System text of a log entry that could not be written.
+inline constexpr int kEventNotAddedText = 5142; // "Failed to add event"
+
+// What became of a search's entry in the events log.
+enum class EventResult {
+    NotDue,   // the search gave nothing to log
+    Written,
+    ReadOnly, // the database is read-only: the search worked, only its entry is not kept
+    Failed,   // the database refused the entry: kEventNotAddedText
+};
+
+// Logs a verification or identification at the clock's time, to whole seconds.
+EventResult WriteSearchEvent(CFingerprintDatabase& database, const IClock& clock, std::int32_t perid,
+                             std::int32_t similarity, std::int32_t fpid);

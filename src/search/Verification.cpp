@@ -1,0 +1,28 @@
+#include "search/Verification.h"
+
+#include "db/FingerprintDatabase.h"
+#include "match/EngineSettings.h"
+
+VerificationOutcome VerifyFingerprint(CFingerprintDatabase& database, CFingerSample& probe, std::int32_t perid,
+                                      std::int32_t fpid, const IClock& clock, const EngineSettings& engine)
+{
+    VerificationOutcome outcome;
+    outcome.FPID = fpid;
+    FingerprintRecord criteria;
+    criteria.PERID = perid;
+    criteria.FPID = fpid;
+    if (database.Verify(probe, outcome.list, criteria, engine) < 0) {
+        outcome.list = MatchList{};
+        return outcome;
+    }
+    if (outcome.list.count == 0) {
+        outcome.result = VerifyResult::NotVerified;
+    } else {
+        outcome.result = VerifyResult::Verified;
+        const auto best = static_cast<std::size_t>(outcome.list.best);
+        outcome.FPID = static_cast<std::int32_t>(outcome.list.FPID[best]);
+        outcome.similarity = static_cast<std::int32_t>(outcome.list.similarity[best]);
+    }
+    outcome.event = WriteSearchEvent(database, clock, perid, outcome.similarity, outcome.FPID);
+    return outcome;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "db/MatchList.h"
+#include "search/SearchEvent.h"
+
+#include <cstdint>
+
+class CFingerSample;
+struct EngineSettings;
+
+// System texts of a verification that could not be done: the fingerprint named was not
+// found, or the person has none (or one without a readable template).
+inline constexpr int kNotSelectedText = 5166;    // "Fingerprints are not updated or not selected."
+inline constexpr int kNoFingerprintsText = 5257; // "Verification error or person have not fingerprints"
+
+enum class VerifyResult {
+    Verified,
+    NotVerified,
+    Failed, // nothing to compare with, or the comparison failed; no event is logged
+};
+
+struct VerificationOutcome {
+    VerifyResult result = VerifyResult::Failed;
+    MatchList list;              // the person's fingerprints that matched
+    std::int32_t FPID = 0;       // the best match's, else the fingerprint asked for (0: any)
+    std::int32_t similarity = 0; // the best match's, else 0
+    EventResult event = EventResult::NotDue;
+};
+
+// Compares the probe with the fingerprints of the person, or with the one fingerprint when
+// fpid is not 0, at the engine's threshold. Both a verified and a refused probe are logged at
+// the clock's time: the best match, or similarity 0 with the fingerprint asked for.
+VerificationOutcome VerifyFingerprint(CFingerprintDatabase& database, CFingerSample& probe, std::int32_t perid,
+                                      std::int32_t fpid, const IClock& clock, const EngineSettings& engine);
