@@ -17,6 +17,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -36,6 +37,25 @@ _PR_SET_PDEATHSIG = 1
 _PR_SET_CHILD_SUBREAPER = 36
 
 pyatspi = None  # imported once the private session exists: it connects to the bus on import
+
+# Runs beside the harness until the harness ends, however it ends (its standard input closes
+# then). The accessibility bus launcher's own bus would outlive a harness killed outright; its
+# socket, and so its command line, lies in the run's runtime folder, which names it alone.
+_GUARD = """
+import os, shutil, signal, sys
+sys.stdin.buffer.read()
+folder = sys.argv[1]
+for entry in os.listdir('/proc'):
+    if entry == str(os.getpid()):
+        continue
+    try:
+        with open('/proc/%s/cmdline' % entry, 'rb') as cmdline:
+            if folder.encode() in cmdline.read():
+                os.kill(int(entry), signal.SIGKILL)
+    except (OSError, ValueError):
+        pass
+shutil.rmtree(folder, ignore_errors=True)
+"""
 
 
 class HarnessError(AssertionError):
@@ -121,6 +141,12 @@ class Desktop:
         self._processes = []
         self._apps = []
         self._runtime_dir = None
+        self._guard = None
+
+    @property
+    def scratch_dir(self):
+        """A folder for the journeys' files, removed with the run even when the harness is killed."""
+        return self._runtime_dir
 
     def __enter__(self):
         try:
@@ -159,6 +185,8 @@ class Desktop:
         # The buses' sockets and the programs' runtime files stay inside the run.
         self._runtime_dir = tempfile.mkdtemp(prefix="lorvane-e2e-runtime-")
         self.env["XDG_RUNTIME_DIR"] = self._runtime_dir
+        self._guard = subprocess.Popen([sys.executable, "-c", _GUARD, self._runtime_dir], stdin=subprocess.PIPE,
+                                       start_new_session=True)
 
         xvfb = self._spawn(["Xvfb", "-displayfd", "1", "-screen", "0", self.screen, "-nolisten", "tcp",
                             "-noreset"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -230,17 +258,22 @@ class Desktop:
     def close(self):
         for app in self._apps:
             app.kill()
+        guard, self._guard = self._guard, None
         # Programs first, then the buses, then the display: each may still talk to the next.
         for process in reversed(self._processes):
             _stop(process)
-        for pid in _descendants(os.getpid()):
+        others = lambda: [pid for pid in _descendants(os.getpid()) if not guard or pid != guard.pid]
+        for pid in others():
             _signal(pid, signal.SIGTERM)
         deadline = time.monotonic() + 5
-        while _descendants(os.getpid()) and time.monotonic() < deadline:
+        while others() and time.monotonic() < deadline:
             _reap()
             time.sleep(0.05)
-        for pid in _descendants(os.getpid()):
+        for pid in others():
             _signal(pid, signal.SIGKILL)
+        if guard:
+            guard.stdin.close()
+            guard.wait()
         _reap()
         self._processes.clear()
         self._apps.clear()

@@ -9,7 +9,7 @@ import atspi_harness as h
 def programs(args):
     if not args.install or not args.fixture:
         raise ValueError("the harness suite needs --install and --fixture")
-    return {"install": args.install, "fixture": args.fixture}
+    return {"install": os.path.abspath(args.install), "fixture": os.path.abspath(args.fixture)}
 
 
 def install_launcher_buttons_and_exit(session):

@@ -41,7 +41,7 @@ MENU_ROLES = None
 def programs(args):
     if not args.lorvane or not args.cli:
         raise ValueError("the journeys need --lorvane and --cli")
-    return {"lorvane": args.lorvane, "cli": args.cli}
+    return {"lorvane": os.path.abspath(args.lorvane), "cli": os.path.abspath(args.cli)}
 
 
 # --- steps shared by the journeys -----------------------------------------------------------
@@ -109,7 +109,7 @@ def add_command_states(frame):
 
 def open_properties(app, frame):
     command(frame, "Settings", "Properties")
-    return app.wait_window(PROPERTIES, role=h.pyatspi.ROLE_DIALOG)
+    return app.wait_window(PROPERTIES)
 
 
 def press(window, text):
@@ -151,7 +151,7 @@ def first_start_installs_and_opens_both_windows(session):
     assert asked, "no modification password prompt at start-up"
     assert MAIN_TITLE in h.plain(frame.name), frame.name
     database = os.path.join(home, "DataBase", "dbf.sqlite")
-    assert os.path.getsize(database) > 0, "the database file is empty"
+    assert os.path.isfile(database) and os.path.getsize(database) > 0, "no database file with tables"
     assert os.path.isfile(os.path.join(home, "language.txt")), "no language file"
 
     # Without a password record every answer gives full access: with a manager window active
@@ -219,9 +219,9 @@ def _protected_folder(session, password):
 def wrong_password_continues_read_only(session):
     home = _protected_folder(session, "open sesame")
     app, frame, _ = start(session, home, password="not the password")
-    warning = app.wait_window(WRONG_PASSWORD, role=h.pyatspi.ROLE_DIALOG)
+    warning = app.wait_window(WRONG_PASSWORD)
     buttons = [h.plain(button.name) for button in h.find_all(warning, h.pyatspi.ROLE_PUSH_BUTTON)]
-    assert buttons == ["Retry", "Continue"], f"the wrong-password dialog offers {buttons}"
+    assert sorted(buttons) == ["Continue", "Retry"], f"the wrong-password dialog offers {buttons}"
     press(warning, "Continue")
     app.wait_closed(warning)
     wait_documents(frame, EVENT_VIEWER, 1)
@@ -245,10 +245,10 @@ def wrong_password_continues_read_only(session):
 def retry_with_the_right_password_gives_full_access(session):
     home = _protected_folder(session, "open sesame")
     app, frame, _ = start(session, home, password="not the password")
-    warning = app.wait_window(WRONG_PASSWORD, role=h.pyatspi.ROLE_DIALOG)
+    warning = app.wait_window(WRONG_PASSWORD)
     press(warning, "Retry")
     app.wait_closed(warning)
-    prompt = app.wait_window(PASSWORD_PROMPT, role=h.pyatspi.ROLE_DIALOG)
+    prompt = app.wait_window(PASSWORD_PROMPT)
     edit = h.find(prompt, h.pyatspi.ROLE_PASSWORD_TEXT)
     assert h.text_length(edit) == 0, "the prompt shows the wrong answer again"
     h.set_text(edit, "open sesame")

@@ -86,7 +86,7 @@ def main():
 def _run(journey, desktop, programs):
     name = journey.__name__
     started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix=f"lorvane-e2e-{name}-") as folder:
+    with tempfile.TemporaryDirectory(prefix=f"{name}-", dir=desktop.scratch_dir) as folder:
         session = Session(desktop, programs, folder)
         try:
             journey(session)
