@@ -10,6 +10,7 @@ Needs the system's Python (the module pyatspi), Xvfb and at-spi2-core. missing_t
 what is absent, so a caller can skip instead of failing.
 """
 
+import contextlib
 import ctypes
 import os
 import re
@@ -66,13 +67,10 @@ def missing_tools():
     """The tools the harness needs that this machine lacks (empty when it can run)."""
     missing = [tool for tool in ("Xvfb", "dbus-daemon") if shutil.which(tool) is None]
     missing += [path for path in (AT_SPI_BUS_LAUNCHER,) if not os.access(path, os.X_OK)]
-    try:
-        import gi  # noqa: F401 -- only whether it is there
-        import importlib.util
-        if importlib.util.find_spec("pyatspi") is None:
-            missing.append("python module pyatspi")
-    except ImportError:
-        missing.append("python module gi (python3-gi)")
+    import importlib.util
+    for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
+        if importlib.util.find_spec(module) is None:
+            missing.append(f"the python module {module} ({package})")
     return missing
 
 
@@ -568,26 +566,63 @@ def children(accessible):
     return [accessible.getChildAtIndex(index) for index in range(accessible.childCount)]
 
 
-def menu_entries(item):
-    """The plain texts of the entries of the menu that item opens (or of a menu bar), in order,
-    as the operator sees them: the menu is opened for the reading (only an open menu tells
-    hidden entries apart) and closed again; separators are left out."""
-    if item.getRole() == pyatspi.ROLE_MENU_BAR:
-        return [plain(child.name) for child in children(item)
-                if child is not None and has_state(child, pyatspi.STATE_VISIBLE)]
-    popup = popup_of(item)
-    opened = not is_showing(popup)
-    if opened:
-        _menu_action(item)
-        wait_until(lambda: is_showing(popup), what=f"the menu {plain(item.name)!r} to open")
+class MenuDisabled(HarnessError):
+    """A menu on the way could not be opened: its entry is grayed."""
+
+
+@contextlib.contextmanager
+def open_menu(window, path):
+    """Opens the menus along a path of plain texts from the menu bar down, as the operator does
+    (the program may update its entries only then), yields the popup of the last one, and
+    closes what it opened."""
+    opened = []
     try:
-        return [plain(child.name) for child in children(popup)
-                if child is not None and child.getRole() != pyatspi.ROLE_SEPARATOR
-                and has_state(child, pyatspi.STATE_VISIBLE)]
-    finally:
-        if opened:
+        popup = None
+        for depth in range(len(path)):
+            item = menu_item(window, path[:depth + 1])
+            popup = popup_of(item)
+            if is_showing(popup):
+                continue
+            if not is_enabled(item):
+                raise MenuDisabled(f"the menu {' > '.join(path[:depth + 1])!r} is grayed")
             _menu_action(item)
-            wait_until(lambda: not is_showing(popup), what=f"the menu {plain(item.name)!r} to close")
+            opened.append((item, popup))
+            wait_until(lambda: is_showing(popup), what=f"the menu {' > '.join(path[:depth + 1])!r} to open")
+        yield popup
+    finally:
+        for item, popup in reversed(opened):
+            try:
+                if is_showing(popup):
+                    _menu_action(item)
+                    wait_until(lambda: not is_showing(popup), 10, "a menu to close")
+            except Exception:
+                pass  # closing is a courtesy to the next step; a stuck menu shows up there
+
+
+def _shown_entries(popup):
+    return [child for child in children(popup)
+            if child is not None and child.getRole() != pyatspi.ROLE_SEPARATOR
+            and has_state(child, pyatspi.STATE_VISIBLE)]
+
+
+def menu_entries(window, path):
+    """The plain texts of a menu's entries in order, as the operator sees them with the menu
+    open (only an open menu tells the entries hidden in the current window apart: a closed
+    one reports all as invisible); separators are left out."""
+    with open_menu(window, path) as popup:
+        return [plain(child.name) for child in _shown_entries(popup)]
+
+
+def menu_states(window, path):
+    """Whether each entry of a menu can be chosen (plain text -> bool), read with it open."""
+    with open_menu(window, path) as popup:
+        return {plain(child.name): is_enabled(child) for child in _shown_entries(popup)}
+
+
+def menu_bar_entries(window):
+    bar = find(window, pyatspi.ROLE_MENU_BAR)
+    return [plain(child.name) for child in children(bar)
+            if child is not None and has_state(child, pyatspi.STATE_VISIBLE)]
 
 
 def _menu_action(item):

@@ -36,10 +36,12 @@ def install_launcher_buttons_and_exit(session):
 def fixture_menus(session):
     app = session.launch([session.programs["fixture"]], name="e2e_fixture")
     window = app.wait_window("Harness fixture", role=h.pyatspi.ROLE_FRAME)
-    bar = h.find(window, h.pyatspi.ROLE_MENU_BAR)
-    assert h.menu_entries(bar) == ["File", "Help"], h.menu_entries(bar)
-    entries = h.menu_entries(h.menu_item(window, ("File",)))
+    assert h.menu_bar_entries(window) == ["File", "Help"], h.menu_bar_entries(window)
+    entries = h.menu_entries(window, ("File",))
     assert entries == ["Settings...", "More", "Exit"], entries
+    # A submenu is opened through its parent; its states are read with both open.
+    assert h.menu_states(window, ("File", "More")) == {"Inner": True, "Unavailable": False}
+    assert not h.is_showing(h.popup_of(h.menu_item(window, ("File",)))), "the menu was left open"
     assert h.is_enabled(h.menu_item(window, ("File", "More", "Inner")))
     assert not h.is_enabled(h.menu_item(window, ("File", "More", "Unavailable")))
     try:
@@ -70,11 +72,14 @@ def fixture_modal_dialog_from_menu(session):
     h.set_text(name, "Ada Lovelace")
     assert h.text_of(name) == "Ada Lovelace"
 
-    # The masked edit is typed into on the keyboard, as an operator would.
+    # A masked edit takes a text through the tree too, and then the rest on the keyboard, as an
+    # operator types it (the cursor stays at the end of the text put in).
     secret = h.find(dialog, h.pyatspi.ROLE_PASSWORD_TEXT, "Secret")
+    h.set_text(secret, "s3")
+    h.wait_until(lambda: h.text_length(secret) == 2, what="two characters put in")
     h.focus(secret)
-    h.type_keys("s3cret")
-    h.wait_until(lambda: h.text_length(secret) == 6, what="six typed characters")
+    h.type_keys("cret")
+    h.wait_until(lambda: h.text_length(secret) == 6, what="four more typed")
 
     h.do_action(h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, "OK"))
     app.wait_closed(dialog)

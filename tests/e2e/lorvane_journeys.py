@@ -103,8 +103,12 @@ def exit_program(app, frame):
 
 
 def add_command_states(frame):
-    return {name: h.is_enabled(h.menu_item(frame, ("Operations", "Add fingerprints", name)))
-            for name in ADD_COMMANDS}
+    """Whether each Add command can be chosen, read as the operator meets it: in the open menu."""
+    try:
+        states = h.menu_states(frame, ("Operations", "Add fingerprints"))
+    except h.MenuDisabled:
+        return {name: False for name in ADD_COMMANDS}
+    return {name: states.get(name) for name in ADD_COMMANDS}
 
 
 def open_properties(app, frame):
@@ -168,15 +172,14 @@ def operations_menu_follows_the_active_window(session):
     wait_documents(frame, EVENT_VIEWER, 1)
 
     open_another(frame, MANAGER)
-    operations = h.menu_item(frame, ("Operations",))
-    entries = h.menu_entries(operations)
+    entries = h.menu_entries(frame, ("Operations",))
     assert entries == OPERATIONS_WITH_MANAGER, f"manager's Operations menu: {entries}"
-    settings = h.menu_entries(h.menu_item(frame, ("Settings",)))
+    settings = h.menu_entries(frame, ("Settings",))
     assert settings == SETTINGS_WITH_A_DOCUMENT, f"manager's Settings menu: {settings}"
 
     # Printing belongs to the event viewer only.
     open_another(frame, EVENT_VIEWER)
-    entries = h.menu_entries(operations)
+    entries = h.menu_entries(frame, ("Operations",))
     assert entries == OPERATIONS_WITH_EVENT_VIEWER, f"event viewer's Operations menu: {entries}"
     exit_program(app, frame)
 
@@ -231,7 +234,8 @@ def wrong_password_continues_read_only(session):
     states = add_command_states(frame)
     assert not any(states.values()), f"Add commands usable in read-only mode: {states}"
     # Searches are not changes: they stay available.
-    assert h.is_enabled(h.menu_item(frame, ("Operations", "Verification")))
+    operations = h.menu_states(frame, ("Operations",))
+    assert operations["Verification"] and operations["Identification"], f"searches unusable: {operations}"
     for window in manager:
         changers = [button for button in h.find_all(window, h.pyatspi.ROLE_PUSH_BUTTON)
                     if h.plain(button.name) in MANAGER_CHANGE_BUTTONS]
