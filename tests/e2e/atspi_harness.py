@@ -1,5 +1,7 @@
 """Drives Qt programs through the accessibility tree, as a screen reader does.
 
+One Desktop per process: pyatspi binds itself to the first accessibility bus it meets.
+
 A Desktop owns a private X server (Xvfb), a private D-Bus session bus and the accessibility
 bus of that session; every program started through it is found in the AT-SPI desktop by its
 process id. Everything it starts is stopped by close(), also after a failure: the harness makes
@@ -196,7 +198,7 @@ class Desktop:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(bus.stdout, DEFAULT_WAIT, "dbus-daemon")
 
         self._spawn([AT_SPI_BUS_LAUNCHER, "--launch-immediately"],
-                    stdout=subprocess.DEVNULL, stderr=None if os.environ.get("E2E_DEBUG") else subprocess.DEVNULL)
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # pyatspi finds the accessibility bus through these, at import.
         os.environ["DISPLAY"] = self.display
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
@@ -229,13 +231,16 @@ class Desktop:
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             # No platform theme from the desktop this runs under.
             "QT_QPA_PLATFORMTHEME": "",
-            "NO_AT_BRIDGE": "0",
         })
         program_env.update(env or {})
-        process = subprocess.Popen(argv, cwd=cwd, env=program_env, preexec_fn=_die_with_parent,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        # Into a file, not a pipe: a chatty program must never block on a full pipe.
+        name = name or os.path.basename(argv[0])
+        log_path = os.path.join(self._runtime_dir, f"{name}-{len(self._apps)}.log")
+        with open(log_path, "wb") as log:
+            process = subprocess.Popen(argv, cwd=cwd, env=program_env, preexec_fn=_die_with_parent,
+                                       stdout=log, stderr=subprocess.STDOUT)
         self._processes.append(process)
-        app = App(self, process, name or os.path.basename(argv[0]))
+        app = App(self, process, name, log_path)
         self._apps.append(app)
         app.wait_in_tree()
         return app
@@ -456,12 +461,13 @@ def press_key(keysym):
 class App:
     """One started program and its application in the accessibility tree."""
 
-    def __init__(self, desktop, process, name):
+    def __init__(self, desktop, process, name, log_path):
         self.desktop = desktop
         self.process = process
         self.name = name
         self.root = None
-        self._output = b""
+        self._log_path = log_path
+        self._output = ""
 
     def wait_in_tree(self, timeout=DEFAULT_WAIT):
         def application():
@@ -483,12 +489,13 @@ class App:
             raise HarnessError(f"{self.name} ended with status {self.process.returncode}:\n{self.output()}")
 
     def output(self):
-        """What the program wrote so far (readable once it has ended)."""
-        if self.process.stdout is not None and self.process.poll() is not None:
-            self._output += self.process.stdout.read() or b""
-            self.process.stdout.close()
-            self.process.stdout = None
-        return self._output.decode(errors="replace")
+        """What the program has written so far (standard output and errors)."""
+        try:
+            with open(self._log_path, "rb") as log:
+                self._output = log.read().decode(errors="replace")
+        except OSError:
+            pass  # the run's folder is gone: keep what was read last
+        return self._output
 
     def windows(self):
         return [self.root.getChildAtIndex(index) for index in range(self.root.childCount)]
