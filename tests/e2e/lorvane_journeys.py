@@ -29,9 +29,10 @@ OPERATIONS_WITH_EVENT_VIEWER = [
 ]
 SETTINGS_WITH_A_DOCUMENT = ["Properties", "Fingerprint types", "Change database modification password"]
 ADD_COMMANDS = ["Add single finger", "Add left hand", "Add right hand", "Add both hands"]
-# The manager's buttons that change persons or fingerprints (the second Edit and Delete are the
-# fingerprint's).
-MANAGER_CHANGE_BUTTONS = ["New", "Edit", "Delete", "Add both hands", "Edit", "Delete"]
+# The manager's buttons that change persons or fingerprints: New, Edit and Delete of a person,
+# the add button (its text is the last add mode's: one of the Add commands), Edit and Delete of
+# a fingerprint.
+PERSON_AND_FINGERPRINT_BUTTONS = ["Delete", "Delete", "Edit", "Edit", "New"]
 
 # What a screen reader announces by name: every control an operator can use.
 NAMED_ROLES = None  # filled on first use: pyatspi is imported once the desktop is up
@@ -238,9 +239,11 @@ def wrong_password_continues_read_only(session):
     assert operations["Verification"] and operations["Identification"], f"searches unusable: {operations}"
     for window in manager:
         changers = [button for button in h.find_all(window, h.pyatspi.ROLE_PUSH_BUTTON)
-                    if h.plain(button.name) in MANAGER_CHANGE_BUTTONS]
+                    if h.plain(button.name) in PERSON_AND_FINGERPRINT_BUTTONS + ADD_COMMANDS]
         names = sorted(h.plain(button.name) for button in changers)
-        assert names == sorted(MANAGER_CHANGE_BUTTONS), f"the manager's change buttons: {names}"
+        adders = [name for name in names if name in ADD_COMMANDS]
+        assert len(adders) == 1 and [name for name in names if name not in ADD_COMMANDS] == \
+            PERSON_AND_FINGERPRINT_BUTTONS, f"the manager's change buttons: {names}"
         usable = [h.plain(button.name) for button in changers if h.is_enabled(button)]
         assert not usable, f"change buttons usable in read-only mode: {usable}"
     exit_program(app, frame)
