@@ -1,7 +1,8 @@
 // e2e_fixture: a small window with the kinds of controls the end-to-end journeys drive (a menu
 // bar with a submenu, a disabled item, a menu item that runs a modal dialog, a check box, a
 // plain and a masked edit), so the harness is proven on every one of them without the desktop
-// program. OK writes the dialog's values to standard output for the harness to compare.
+// program. OK writes the dialog's values to standard output for the harness to compare. The
+// toolbar's one button has a picture and no name, the fault the screen reader check must find.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
 
 #include <cstdio>
 
@@ -61,6 +64,9 @@ int main(int argc, char* argv[])
     file->addSeparator();
     QObject::connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, &window, &QWidget::close);
     window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About"));
+
+    QToolBar* tools = window.addToolBar(QStringLiteral("Tools"));
+    tools->addAction(window.style()->standardIcon(QStyle::SP_DialogSaveButton), QString());
 
     window.show();
     return QApplication::exec();

@@ -368,6 +368,28 @@ def _role_text(role):
     return str(role)
 
 
+def unnamed_controls(root):
+    """The controls under root that a screen reader would announce without a name (buttons,
+    boxes, menu entries, edits), each described for a failure message."""
+    p = pyatspi
+    menu_roles = {p.ROLE_MENU_ITEM, p.ROLE_CHECK_MENU_ITEM, p.ROLE_RADIO_MENU_ITEM, p.ROLE_MENU}
+    named_roles = menu_roles | {p.ROLE_PUSH_BUTTON, p.ROLE_TOGGLE_BUTTON, p.ROLE_CHECK_BOX, p.ROLE_RADIO_BUTTON,
+                                p.ROLE_TEXT, p.ROLE_PASSWORD_TEXT, p.ROLE_ENTRY, p.ROLE_SPIN_BUTTON}
+    found = []
+    for control in walk(root):
+        try:
+            role = control.getRole()
+            # A closed menu's entries are read once it opens; a hidden widget is not read at all.
+            if role not in named_roles or (role not in menu_roles and not has_state(control, p.STATE_VISIBLE)):
+                continue
+            if not plain(control.name):
+                parent = control.parent
+                found.append(f"{control.getRoleName()} in {parent.getRoleName()} {plain(parent.name)!r}")
+        except Exception:
+            continue  # gone while walking
+    return found
+
+
 def states(accessible):
     return accessible.getState()
 

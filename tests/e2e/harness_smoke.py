@@ -88,6 +88,19 @@ def fixture_modal_dialog_from_menu(session):
     assert "remember=0 name=Ada Lovelace secret=s3cret" in app.output().splitlines(), app.output()
 
 
+def unnamed_controls_are_found(session):
+    app = session.launch([session.programs["fixture"]], name="e2e_fixture")
+    window = app.wait_window("Harness fixture")
+    # Only the toolbar's picture button has no name; the menus, including the closed ones, do.
+    problems = h.wait_until(lambda: h.unnamed_controls(window), what="the unnamed button")
+    assert len(problems) == 1 and problems[0].startswith("push button in tool bar"), problems
+    h.do_action(h.menu_item(window, ("File", "Settings...")))
+    dialog = app.wait_window("Fixture settings")
+    assert h.unnamed_controls(dialog) == [], h.unnamed_controls(dialog)
+    h.do_action(h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, "Cancel"))
+    app.wait_closed(dialog)
+
+
 def screenshot_of_the_display(session):
     app = session.launch([session.programs["fixture"]], name="e2e_fixture")
     app.wait_window("Harness fixture")
@@ -100,5 +113,6 @@ JOURNEYS = [
     install_launcher_buttons_and_exit,
     fixture_menus,
     fixture_modal_dialog_from_menu,
+    unnamed_controls_are_found,
     screenshot_of_the_display,
 ]

@@ -34,11 +34,6 @@ ADD_COMMANDS = ["Add single finger", "Add left hand", "Add right hand", "Add bot
 # a fingerprint.
 PERSON_AND_FINGERPRINT_BUTTONS = ["Delete", "Delete", "Edit", "Edit", "New"]
 
-# What a screen reader announces by name: every control an operator can use.
-NAMED_ROLES = None  # filled on first use: pyatspi is imported once the desktop is up
-MENU_ROLES = None
-
-
 def programs(args):
     if not args.lorvane or not args.cli:
         raise ValueError("the journeys need --lorvane and --cli")
@@ -119,31 +114,6 @@ def open_properties(app, frame):
 
 def press(window, text):
     h.do_action(h.find(window, h.pyatspi.ROLE_PUSH_BUTTON, text))
-
-
-def unnamed_controls(root):
-    """Controls a screen reader would announce without a name, described for the message."""
-    global NAMED_ROLES, MENU_ROLES
-    if NAMED_ROLES is None:
-        p = h.pyatspi
-        MENU_ROLES = {p.ROLE_MENU_ITEM, p.ROLE_CHECK_MENU_ITEM, p.ROLE_RADIO_MENU_ITEM, p.ROLE_MENU}
-        NAMED_ROLES = MENU_ROLES | {p.ROLE_PUSH_BUTTON, p.ROLE_TOGGLE_BUTTON, p.ROLE_CHECK_BOX,
-                                    p.ROLE_RADIO_BUTTON, p.ROLE_TEXT, p.ROLE_PASSWORD_TEXT, p.ROLE_ENTRY,
-                                    p.ROLE_SPIN_BUTTON}
-    found = []
-    for control in h.walk(root):
-        try:
-            role = control.getRole()
-            # Closed menus are not shown but are read when opened; hidden widgets are not read.
-            if role not in NAMED_ROLES or (role not in MENU_ROLES and not h.has_state(control, h.pyatspi.STATE_VISIBLE)):
-                continue
-            if not h.plain(control.name):
-                parent = control.parent
-                identity = control.get_accessible_id() if hasattr(control, "get_accessible_id") else ""
-                found.append(f"{control.getRoleName()} {identity!r} in {parent.getRoleName()} {h.plain(parent.name)!r}")
-        except Exception:
-            continue
-    return found
 
 
 # --- the journeys ---------------------------------------------------------------------------
@@ -272,13 +242,13 @@ def retry_with_the_right_password_gives_full_access(session):
 def every_control_has_a_name(session):
     problems = []
     app, frame, asked = start(session, os.path.join(session.folder, "home"),
-                              on_prompt=lambda prompt: problems.extend(unnamed_controls(prompt)))
+                              on_prompt=lambda prompt: problems.extend(h.unnamed_controls(prompt)))
     assert asked, "no modification password prompt at start-up"
     wait_documents(frame, EVENT_VIEWER, 1)
     wait_documents(frame, MANAGER, 1)
-    problems += unnamed_controls(frame)
+    problems += h.unnamed_controls(frame)
     dialog = open_properties(app, frame)
-    problems += unnamed_controls(dialog)
+    problems += h.unnamed_controls(dialog)
     assert not problems, "controls without an accessible name:\n  " + "\n  ".join(problems)
     press(dialog, "Cancel")
     app.wait_closed(dialog)
