@@ -444,6 +444,14 @@ def do_action(accessible, preferred=("press", "click", "activate", "toggle", "Pr
         pyatspi.setTimeout(NORMAL_TIMEOUT_MS, NORMAL_TIMEOUT_MS)
 
 
+def click(accessible):
+    """Clicks the middle of a control with the mouse's first button, as the operator does."""
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if extents.width <= 0 or extents.height <= 0:
+        raise HarnessError(f"{plain(accessible.name)!r} has no place on the screen to click")
+    pyatspi.Registry.generateMouseEvent(extents.x + extents.width // 2, extents.y + extents.height // 2, "b1c")
+
+
 def set_text(accessible, text):
     """Replaces an edit's text, as typing it would."""
     editable = accessible.queryEditableText()

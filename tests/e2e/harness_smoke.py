@@ -67,6 +67,8 @@ def fixture_modal_dialog_from_menu(session):
     assert h.is_checked(remember)
     h.do_action(remember)
     h.wait_until(lambda: not h.is_checked(remember), what="the check box to clear")
+    h.click(remember)
+    h.wait_until(lambda: h.is_checked(remember), what="the clicked check box to be checked")
 
     name = h.find(dialog, h.pyatspi.ROLE_TEXT, "Name")
     h.set_text(name, "Ada Lovelace")
@@ -85,7 +87,7 @@ def fixture_modal_dialog_from_menu(session):
     app.wait_closed(dialog)
     h.do_action(h.menu_item(window, ("File", "Exit")))
     assert app.wait_exit() == 0
-    assert "remember=0 name=Ada Lovelace secret=s3cret" in app.output().splitlines(), app.output()
+    assert "remember=1 name=Ada Lovelace secret=s3cret" in app.output().splitlines(), app.output()
 
 
 def unnamed_controls_are_found(session):
