@@ -34,6 +34,7 @@ ADD_COMMANDS = ["Add single finger", "Add left hand", "Add right hand", "Add bot
 # a fingerprint.
 PERSON_AND_FINGERPRINT_BUTTONS = ["Delete", "Delete", "Edit", "Edit", "New"]
 
+
 def programs(args):
     if not args.lorvane or not args.cli:
         raise ValueError("the journeys need --lorvane and --cli")
