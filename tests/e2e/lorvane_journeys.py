@@ -1,0 +1,266 @@
+"""Journeys through the desktop program as an operator and a screen reader meet it.
+
+Controls are found by role and by the text the operator reads (mnemonic marks removed), never
+by position, so a journey breaks only when what the operator sees changes.
+"""
+
+import os
+import subprocess
+
+import atspi_harness as h
+from atspi_harness import wait_until
+
+MAIN_TITLE = "Lorvane 1.4"
+EVENT_VIEWER = "Event viewer"
+MANAGER = "Fingerprint database manager"
+PASSWORD_PROMPT = "Database modification password"
+WRONG_PASSWORD = "Wrong password"
+PROPERTIES = "Properties"
+CHECK_NAME_BOX = "Check person's name while writing"
+
+OPERATIONS_WITH_MANAGER = [
+    "Verification", "Identification", "Fingerprint database", "Event viewer", "Refresh database",
+    "Add fingerprints", "Import database ver 1.3", "Exit",
+]
+OPERATIONS_WITH_EVENT_VIEWER = [
+    "Verification", "Identification", "Fingerprint database", "Event viewer", "Refresh database",
+    "Print...", "Print Preview", "Print Setup...",
+    "Add fingerprints", "Import database ver 1.3", "Exit",
+]
+SETTINGS_WITH_A_DOCUMENT = ["Properties", "Fingerprint types", "Change database modification password"]
+ADD_COMMANDS = ["Add single finger", "Add left hand", "Add right hand", "Add both hands"]
+# The manager's buttons that change persons or fingerprints: New, Edit and Delete of a person,
+# the add button (its text is the last add mode's: one of the Add commands), Edit and Delete of
+# a fingerprint.
+PERSON_AND_FINGERPRINT_BUTTONS = ["Delete", "Delete", "Edit", "Edit", "New"]
+
+
+def programs(args):
+    if not args.lorvane or not args.cli:
+        raise ValueError("the journeys need --lorvane and --cli")
+    return {"lorvane": os.path.abspath(args.lorvane), "cli": os.path.abspath(args.cli)}
+
+
+# --- steps shared by the journeys -----------------------------------------------------------
+
+def start(session, home, password=None, on_prompt=None):
+    """Starts the program on a folder and gets it through its start-up. The modification
+    password prompt comes before the database opens; it is answered with password (OK), or
+    with OK alone when password is None; on_prompt(prompt) looks at it first. Returns
+    (app, main window, whether it was asked)."""
+    app = session.launch([session.programs["lorvane"], "--home", home], name="lorvane",
+                         env={"LORVANE_NO_SPLASH": "1"})
+    frame = app.wait_window(MAIN_TITLE, role=h.pyatspi.ROLE_FRAME)
+
+    def prompt_or_documents():
+        for window in app.windows():
+            if window is not None and PASSWORD_PROMPT in h.plain(window.name) and h.is_showing(window):
+                return window
+        return password is None and document_windows(frame, MANAGER) and "documents"
+    prompt = wait_until(prompt_or_documents, what="the password prompt")
+    if prompt == "documents":
+        return app, frame, False
+    if on_prompt:
+        on_prompt(prompt)
+    if password is not None:
+        h.set_text(h.find(prompt, h.pyatspi.ROLE_PASSWORD_TEXT), password)
+    press(prompt, "OK")
+    app.wait_closed(prompt)
+    return app, frame, True
+
+
+def document_windows(frame, kind):
+    """The open document windows of a kind ("Event viewer" or "Fingerprint database manager")."""
+    roles = (h.pyatspi.ROLE_INTERNAL_FRAME, h.pyatspi.ROLE_WINDOW, h.pyatspi.ROLE_FRAME)
+    return [window for window in list(h.walk(frame))[1:]
+            if window.getRole() in roles and kind in h.plain(window.name) and h.is_showing(window)]
+
+
+def wait_documents(frame, kind, count):
+    return wait_until(lambda: len(document_windows(frame, kind)) == count and document_windows(frame, kind),
+                      what=f"{count} {kind} window(s)")
+
+
+def command(frame, *path):
+    h.do_action(h.menu_item(frame, path))
+
+
+def open_another(frame, kind):
+    """Opens one more document window of a kind with its Operations command; the new window
+    is the active one afterwards."""
+    before = len(document_windows(frame, kind))
+    command(frame, "Operations", "Fingerprint database" if kind == MANAGER else "Event viewer")
+    return wait_documents(frame, kind, before + 1)
+
+
+def exit_program(app, frame):
+    command(frame, "Operations", "Exit")
+    status = app.wait_exit()
+    assert status == 0, f"lorvane ended with status {status}:\n{app.output()}"
+
+
+def add_command_states(frame):
+    """Whether each Add command can be chosen, read as the operator meets it: in the open menu."""
+    try:
+        states = h.menu_states(frame, ("Operations", "Add fingerprints"))
+    except h.MenuDisabled:
+        return {name: False for name in ADD_COMMANDS}
+    return {name: states.get(name) for name in ADD_COMMANDS}
+
+
+def open_properties(app, frame):
+    command(frame, "Settings", "Properties")
+    return app.wait_window(PROPERTIES)
+
+
+def press(window, text):
+    h.do_action(h.find(window, h.pyatspi.ROLE_PUSH_BUTTON, text))
+
+
+# --- the journeys ---------------------------------------------------------------------------
+
+def first_start_installs_and_opens_both_windows(session):
+    home = os.path.join(session.folder, "new-home")
+    app, frame, asked = start(session, home)
+    wait_documents(frame, EVENT_VIEWER, 1)
+    wait_documents(frame, MANAGER, 1)
+    assert asked, "no modification password prompt at start-up"
+    assert MAIN_TITLE in h.plain(frame.name), frame.name
+    database = os.path.join(home, "DataBase", "dbf.sqlite")
+    assert os.path.isfile(database) and os.path.getsize(database) > 0, "no database file with tables"
+    assert os.path.isfile(os.path.join(home, "language.txt")), "no language file"
+
+    # Without a password record every answer gives full access: with a manager window active
+    # the Add commands are there to use.
+    open_another(frame, MANAGER)
+    states = add_command_states(frame)
+    assert all(states.values()), f"Add commands disabled with full access: {states}"
+    exit_program(app, frame)
+
+
+def operations_menu_follows_the_active_window(session):
+    app, frame, _ = start(session, os.path.join(session.folder, "home"))
+    wait_documents(frame, MANAGER, 1)
+    wait_documents(frame, EVENT_VIEWER, 1)
+
+    open_another(frame, MANAGER)
+    entries = h.menu_entries(frame, ("Operations",))
+    assert entries == OPERATIONS_WITH_MANAGER, f"manager's Operations menu: {entries}"
+    settings = h.menu_entries(frame, ("Settings",))
+    assert settings == SETTINGS_WITH_A_DOCUMENT, f"manager's Settings menu: {settings}"
+
+    # Printing belongs to the event viewer only.
+    open_another(frame, EVENT_VIEWER)
+    entries = h.menu_entries(frame, ("Operations",))
+    assert entries == OPERATIONS_WITH_EVENT_VIEWER, f"event viewer's Operations menu: {entries}"
+    exit_program(app, frame)
+
+
+def properties_survive_a_restart(session):
+    home = os.path.join(session.folder, "home")
+    app, frame, _ = start(session, home)
+    wait_documents(frame, MANAGER, 1)
+    dialog = open_properties(app, frame)
+    box = h.find(dialog, h.pyatspi.ROLE_CHECK_BOX, CHECK_NAME_BOX)
+    assert h.is_checked(box), "the name check is off by default"
+    h.do_action(box)
+    wait_until(lambda: not h.is_checked(box), what="the name check to clear")
+    press(dialog, "OK")
+    app.wait_closed(dialog)
+    exit_program(app, frame)
+    assert os.path.isfile(os.path.join(home, "prp")), "no settings file written at the end of the run"
+
+    app, frame, _ = start(session, home)
+    wait_documents(frame, MANAGER, 1)
+    dialog = open_properties(app, frame)
+    box = h.find(dialog, h.pyatspi.ROLE_CHECK_BOX, CHECK_NAME_BOX)
+    assert not h.is_checked(box), "the name check is on again after a restart"
+    press(dialog, "Cancel")
+    app.wait_closed(dialog)
+    exit_program(app, frame)
+
+
+def _protected_folder(session, password):
+    """A program folder with a database and a modification password set from the command line."""
+    home = os.path.join(session.folder, "protected")
+    cli = session.programs["cli"]
+    for argv, stdin in (([cli, "--home", home, "init"], ""), ([cli, "--home", home, "password", "set"], password + "\n")):
+        result = subprocess.run(argv, input=stdin, capture_output=True, text=True, timeout=60)
+        assert result.returncode == 0, f"{' '.join(argv[1:])} failed: {result.stdout}{result.stderr}"
+    assert os.path.getsize(os.path.join(home, "lala")) == 49, "no password record"
+    return home
+
+
+def wrong_password_continues_read_only(session):
+    home = _protected_folder(session, "open sesame")
+    app, frame, _ = start(session, home, password="not the password")
+    warning = app.wait_window(WRONG_PASSWORD)
+    buttons = [h.plain(button.name) for button in h.find_all(warning, h.pyatspi.ROLE_PUSH_BUTTON)]
+    assert sorted(buttons) == ["Continue", "Retry"], f"the wrong-password dialog offers {buttons}"
+    press(warning, "Continue")
+    app.wait_closed(warning)
+    wait_documents(frame, EVENT_VIEWER, 1)
+    wait_documents(frame, MANAGER, 1)
+
+    manager = open_another(frame, MANAGER)
+    states = add_command_states(frame)
+    assert not any(states.values()), f"Add commands usable in read-only mode: {states}"
+    # Searches are not changes: they stay available.
+    operations = h.menu_states(frame, ("Operations",))
+    assert operations["Verification"] and operations["Identification"], f"searches unusable: {operations}"
+    for window in manager:
+        changers = [button for button in h.find_all(window, h.pyatspi.ROLE_PUSH_BUTTON)
+                    if h.plain(button.name) in PERSON_AND_FINGERPRINT_BUTTONS + ADD_COMMANDS]
+        names = sorted(h.plain(button.name) for button in changers)
+        adders = [name for name in names if name in ADD_COMMANDS]
+        assert len(adders) == 1 and [name for name in names if name not in ADD_COMMANDS] == \
+            PERSON_AND_FINGERPRINT_BUTTONS, f"the manager's change buttons: {names}"
+        usable = [h.plain(button.name) for button in changers if h.is_enabled(button)]
+        assert not usable, f"change buttons usable in read-only mode: {usable}"
+    exit_program(app, frame)
+
+
+def retry_with_the_right_password_gives_full_access(session):
+    home = _protected_folder(session, "open sesame")
+    app, frame, _ = start(session, home, password="not the password")
+    warning = app.wait_window(WRONG_PASSWORD)
+    press(warning, "Retry")
+    app.wait_closed(warning)
+    prompt = app.wait_window(PASSWORD_PROMPT)
+    edit = h.find(prompt, h.pyatspi.ROLE_PASSWORD_TEXT)
+    assert h.text_length(edit) == 0, "the prompt shows the wrong answer again"
+    h.set_text(edit, "open sesame")
+    press(prompt, "OK")
+    app.wait_closed(prompt)
+    wait_documents(frame, MANAGER, 1)
+
+    open_another(frame, MANAGER)
+    states = add_command_states(frame)
+    assert all(states.values()), f"Add commands disabled after the right password: {states}"
+    exit_program(app, frame)
+
+
+def every_control_has_a_name(session):
+    problems = []
+    app, frame, asked = start(session, os.path.join(session.folder, "home"),
+                              on_prompt=lambda prompt: problems.extend(h.unnamed_controls(prompt)))
+    assert asked, "no modification password prompt at start-up"
+    wait_documents(frame, EVENT_VIEWER, 1)
+    wait_documents(frame, MANAGER, 1)
+    problems += h.unnamed_controls(frame)
+    dialog = open_properties(app, frame)
+    problems += h.unnamed_controls(dialog)
+    assert not problems, "controls without an accessible name:\n  " + "\n  ".join(problems)
+    press(dialog, "Cancel")
+    app.wait_closed(dialog)
+    exit_program(app, frame)
+
+
+JOURNEYS = [
+    first_start_installs_and_opens_both_windows,
+    operations_menu_follows_the_active_window,
+    properties_survive_a_restart,
+    wrong_password_continues_read_only,
+    retry_with_the_right_password_gives_full_access,
+    every_control_has_a_name,
+]

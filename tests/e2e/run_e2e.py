@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""Runs a suite of end-to-end journeys on a private display.
+
+    /usr/bin/python3 tests/e2e/run_e2e.py harness --install build/lib/lorvane/install \
+        --fixture build/tests/e2e/e2e_fixture
+    /usr/bin/python3 tests/e2e/run_e2e.py journeys --lorvane build/lorvane \
+        --cli build/tools/cli/lorvane-cli [-k properties]
+
+Each journey gets a fresh temporary folder; a failing journey leaves a screenshot and the
+program's output in --shots and the others still run. Exit status: 0 all passed, 1 a journey
+failed, 77 the machine lacks Xvfb, at-spi2-core or pyatspi (the suite is skipped).
+"""
+
+import argparse
+import os
+import signal
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import atspi_harness  # noqa: E402
+
+SKIPPED = 77
+
+
+class Timeout(BaseException):
+    """The whole run took longer than allowed; BaseException so no journey swallows it."""
+
+
+def _on_alarm(signum, frame):
+    raise Timeout()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("suite", choices=("harness", "journeys"))
+    parser.add_argument("--install", help="the setup launcher (harness suite)")
+    parser.add_argument("--fixture", help="the harness fixture program (harness suite)")
+    parser.add_argument("--lorvane", help="the desktop program (journeys suite)")
+    parser.add_argument("--cli", help="lorvane-cli (journeys suite)")
+    parser.add_argument("--shots", default=os.path.join(tempfile.gettempdir(), "lorvane-e2e-shots"),
+                        help="where screenshots of failures go")
+    parser.add_argument("--timeout", type=int, default=240, help="seconds for the whole run")
+    parser.add_argument("-k", dest="select", help="run only the journeys whose name contains this")
+    args = parser.parse_args()
+
+    missing = atspi_harness.missing_tools()
+    if missing:
+        print("skipped: this machine lacks " + ", ".join(missing) + " (scripts/install-deps installs them)")
+        return SKIPPED
+
+    if args.suite == "harness":
+        import harness_smoke as suite
+    else:
+        import lorvane_journeys as suite
+    journeys = [journey for journey in suite.JOURNEYS if not args.select or args.select in journey.__name__]
+    try:
+        programs = suite.programs(args)
+    except ValueError as error:
+        parser.error(str(error))
+
+    signal.signal(signal.SIGALRM, _on_alarm)
+    signal.signal(signal.SIGTERM, _on_alarm)
+    signal.alarm(args.timeout)
+    failed = []
+    started = time.monotonic()
+    try:
+        with atspi_harness.Desktop(shots_dir=args.shots) as desktop:
+            print(f"display {desktop.display} up after {time.monotonic() - started:.1f} s", flush=True)
+            for journey in journeys:
+                if not _run(journey, desktop, programs):
+                    failed.append(journey.__name__)
+    except Timeout:
+        print(f"FAILED: the run took more than {args.timeout} s; everything it started was stopped")
+        return 1
+    finally:
+        signal.alarm(0)
+    print(f"{len(journeys) - len(failed)} of {len(journeys)} journeys passed in "
+          f"{time.monotonic() - started:.1f} s" + (": failed " + ", ".join(failed) if failed else ""))
+    return 1 if failed else 0
+
+
+def _run(journey, desktop, programs):
+    name = journey.__name__
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix=f"{name}-", dir=desktop.scratch_dir) as folder:
+        session = Session(desktop, programs, folder)
+        try:
+            journey(session)
+        except Exception:
+            shot = desktop.screenshot(name)
+            print(f"FAIL {name} ({time.monotonic() - started:.1f} s)")
+            traceback.print_exc(file=sys.stdout)
+            for app in session.apps:
+                app.kill()
+                output = app.output().strip()
+                if output:
+                    print(f"--- output of {app.name}:\n{output}")
+            if shot:
+                print(f"screenshot: {shot}")
+            return False
+        finally:
+            for app in session.apps:
+                app.kill()
+    print(f"ok   {name} ({time.monotonic() - started:.1f} s)", flush=True)
+    return True
+
+
+class Session:
+    """What one journey works with: the desktop, the programs under test and its own folder."""
+
+    def __init__(self, desktop, programs, folder):
+        self.desktop = desktop
+        self.programs = programs
+        self.folder = folder
+        self.apps = []
+
+    def launch(self, argv, **kwargs):
+        app = self.desktop.launch(argv, **kwargs)
+        self.apps.append(app)
+        return app
+
+
+if __name__ == "__main__":
+    sys.exit(main())
