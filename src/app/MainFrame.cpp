@@ -1,0 +1,226 @@
+#include "app/MainFrame.h"
+
+#include "app/DialogTable.h"
+#include "app/LangText.h"
+#include "app/TextIds.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kMainTitle = QStringLiteral("Lorvane 1.4");
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 720;
+
+// The toolbar's buttons by action; null for a gap.
+constexpr const char* kToolBarButtons[] = {
+    "fingerprintDatabaseAction", "eventViewerAction", nullptr,
+    "verificationAction",        "identificationAction", nullptr,
+    "aboutAction",
+};
+
+// A document text is the framework's newline-separated list: window title, document name,
+// file filter ... The window is titled after the document name and its number.
+QString DocumentName(std::int32_t documentText)
+{
+    const QStringList parts = LangText(documentText).split(QLatin1Char('\n'));
+    return parts.size() > 1 ? parts[1] : QString();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowTitle(kMainTitle);
+    resize(kDefaultWidth, kDefaultHeight);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setAccessibleName(kMainTitle);
+    setCentralWidget(m_mdiArea);
+
+    m_statusPane = new QLabel(this);
+    m_statusPane->setObjectName(QStringLiteral("statusPane"));
+    m_statusPane->setAccessibleName(LangText(TextId::kStatusBar).remove(QLatin1Char('&')));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addWidget(m_statusPane, 1);
+
+    BuildMenus();
+    BuildToolBar();
+
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateMenus);
+    connect(Action("exitAction"), &QAction::triggered, this, &QWidget::close);
+    connect(Action("cascadeAction"), &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(Action("tileAction"), &QAction::triggered, m_mdiArea, &QMdiArea::tileSubWindows);
+    connect(Action("arrangeIconsAction"), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
+    QAction* toolbar = Action("toolbarAction");
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    connect(toolbar, &QAction::toggled, m_toolBar, &QWidget::setVisible);
+    QAction* status = Action("statusBarAction");
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    // Printing belongs to the event viewer, which does not print yet.
+    for (const char* name : {"printAction", "printPreviewAction", "printSetupAction"})
+        Action(name)->setEnabled(false);
+    Action("printAction")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    UpdateMenus();
+}
+
+void CMainFrame::BuildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("menuBar"));
+    QMenu* popup = nullptr;
+    QMenu* submenu = nullptr;
+    for (const MenuItemSpec& item : MainMenuTable()) {
+        QAction* action = nullptr;
+        const QString text = item.text != 0 ? LangText(item.text) : QString();
+        switch (item.entry) {
+        case MenuEntry::Popup:
+            popup = menuBar()->addMenu(text);
+            popup->setObjectName(QString::fromLatin1(item.objectName));
+            action = popup->menuAction();
+            break;
+        case MenuEntry::Action:
+            action = popup->addAction(text);
+            break;
+        case MenuEntry::Separator:
+            action = popup->addSeparator();
+            break;
+        case MenuEntry::Submenu:
+            submenu = popup->addMenu(text);
+            submenu->setObjectName(QString::fromLatin1(item.objectName));
+            action = submenu->menuAction();
+            break;
+        case MenuEntry::SubmenuAction:
+            action = submenu->addAction(text);
+            break;
+        }
+        if (item.objectName != nullptr) {
+            action->setObjectName(QString::fromLatin1(item.objectName));
+            m_actions.insert(action->objectName(), action);
+        }
+        m_entries.append({action, item.menus});
+    }
+}
+
+void CMainFrame::BuildToolBar()
+{
+    m_toolBar = addToolBar(LangText(TextId::kToolbar).remove(QLatin1Char('&')));
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const char* name : kToolBarButtons) {
+        if (name == nullptr) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = Action(name);
+        m_toolBar->addAction(action);
+        QWidget* button = m_toolBar->widgetForAction(action);
+        button->setObjectName(QString::fromLatin1(name).replace(QStringLiteral("Action"), QStringLiteral("Button")));
+        button->setAccessibleName(PlainControlText(action->text()));
+    }
+}
+
+QAction* CMainFrame::Action(const char* objectName) const
+{
+    return m_actions.value(QString::fromLatin1(objectName));
+}
+
+QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* view, WindowKind kind, std::int32_t documentText)
+{
+    QMdiSubWindow* window = m_mdiArea->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(DocumentName(documentText) + QString::number(++m_windowCounts[kind]));
+    m_kinds.insert(view, kind);
+    connect(view, &QObject::destroyed, this, [this, view] {
+        m_kinds.remove(view);
+        UpdateMenus();
+    });
+    window->show();
+    m_mdiArea->setActiveSubWindow(window);
+    UpdateMenus();
+    return window;
+}
+
+WindowKind CMainFrame::ActiveKind() const
+{
+    const QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    return active != nullptr ? m_kinds.value(active->widget(), WindowKind::None) : WindowKind::None;
+}
+
+QList<QWidget*> CMainFrame::Views(WindowKind kind) const
+{
+    QList<QWidget*> views;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (m_kinds.value(window->widget(), WindowKind::None) == kind)
+            views.append(window->widget());
+    return views;
+}
+
+void CMainFrame::SetModificationAllowed(bool allowed)
+{
+    m_modificationAllowed = allowed;
+    UpdateMenus();
+}
+
+void CMainFrame::UpdateMenus()
+{
+    const WindowKind kind = ActiveKind();
+    const unsigned menu = MenuOf(kind);
+    for (const auto& [action, menus] : m_entries)
+        action->setVisible((menus & menu) != 0);
+    const bool mayAdd = kind == WindowKind::Manager && m_modificationAllowed;
+    Action("addFingerprintsMenu")->setEnabled(mayAdd);
+    for (const char* name : {"addSingleFingerAction", "addLeftHandAction", "addRightHandAction", "addBothHandsAction"})
+        Action(name)->setEnabled(mayAdd);
+}
+
+void CMainFrame::ArrangeIcons()
+{
+    // Minimized windows are lined up along the bottom of the area, left to right.
+    int left = 0;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        window->move(left, m_mdiArea->viewport()->height() - window->height());
+        left += window->width();
+    }
+}
+
+void CMainFrame::ApplyWindowState(const AppSettings& settings)
+{
+    const WindowRect& rect = settings.mainWindowRect;
+    if (rect.right > rect.left && rect.bottom > rect.top) {
+        move(rect.left, rect.top);
+        // The rectangle is the outer frame's; the client keeps what the frame does not take.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        resize(rect.right - rect.left - frame.width(), rect.bottom - rect.top - frame.height());
+    }
+    if (settings.mainWindowMaximized)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void CMainFrame::StoreWindowState(AppSettings& settings) const
+{
+    settings.mainWindowMaximized = isMaximized();
+    // A maximized window keeps the rectangle it comes back to.
+    const QRect frame = frameGeometry();
+    if (isMaximized() || !frame.isValid())
+        return;
+    settings.mainWindowRect = WindowRect{frame.left(), frame.top(), frame.left() + frame.width(),
+                                         frame.top() + frame.height()};
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+struct CAppContext;
+
+class CViewEvent : public QWidget {
+    Q_OBJECT
+public:
+    explicit CViewEvent(CAppContext& app, QWidget* parent = nullptr);
+    void UpdateView();
+};
