@@ -31,7 +31,7 @@ CLorvaneApp::CLorvaneApp(CServices services) : CLorvaneApp(nullptr, &services) {
 CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices* services)
     : m_ownServices(std::move(own)),
       m_context{m_database, m_settings, m_eventColumns, m_managerColumns,
-                Traced(m_ownServices ? m_ownServices->Services() : *services)},
+                Traced(m_ownServices ? m_ownServices->Services() : *services), false, QString(), {}, {}, {}},
       m_passwordPrompt(AskModificationPassword)
 {
     const auto missing = [this](QWidget*, CAppContext&) { NotAvailable(); };
@@ -49,6 +49,7 @@ CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices*
 CLorvaneApp::~CLorvaneApp()
 {
     Finish();
+    SetLangTextNotice(nullptr);
     // The windows go before the database and the services they use.
     m_frame.reset();
 }
@@ -68,12 +69,12 @@ bool CLorvaneApp::Start(const QString& programFolder)
         return false;
     SetProgramFolder(programFolder);
     CServices& services = m_context.services;
-    SetLangTextNotice([&services](const QString& message) { services.prompter.ShowMessage(nullptr, QString(), message); });
-    // The first start on a folder is its installation; without a database it goes on like any
-    // start that finds none.
+    // The first start on a folder is its installation (which writes the language file without a
+    // word); without a database it goes on like any start that finds none.
     QString installProblem;
     const bool installed = QFileInfo::exists(programFolder) || InstallProgramFolder(&installProblem);
     ResetLangText();
+    SetLangTextNotice([&services](const QString& message) { services.prompter.ShowMessage(nullptr, QString(), message); });
 
     if (m_splashShown)
         ShowSplash(kSplashMilliseconds);
@@ -284,7 +285,7 @@ void CLorvaneApp::AddFingerprints(std::uint8_t mode)
 {
     if (m_frame->ActiveKind() != WindowKind::Manager || !m_context.modificationAllowed)
         return;
-    m_addFingerprints(m_frame->MdiArea()->activeSubWindow()->widget(), mode);
+    m_addFingerprints(m_frame->MdiArea()->currentSubWindow()->widget(), mode);
 }
 
 void CLorvaneApp::RefreshEventViews()

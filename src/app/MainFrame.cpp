@@ -77,6 +77,15 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     UpdateMenus();
 }
 
+CMainFrame::~CMainFrame()
+{
+    // The document windows are destroyed with the widget after this frame's members are gone;
+    // nothing may keep the menus up to date by then.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    for (QWidget* view : m_kinds.keys())
+        disconnect(view, nullptr, this, nullptr);
+}
+
 void CMainFrame::BuildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("menuBar"));
@@ -142,7 +151,7 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* view, WindowKind kind, std
 {
     QMdiSubWindow* window = m_mdiArea->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(DocumentName(documentText) + QString::number(++m_windowCounts[kind]));
+    window->setWindowTitle(DocumentName(documentText) + QString::number(++m_windowCounts[static_cast<std::size_t>(kind)]));
     m_kinds.insert(view, kind);
     connect(view, &QObject::destroyed, this, [this, view] {
         m_kinds.remove(view);
@@ -156,7 +165,8 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* view, WindowKind kind, std
 
 WindowKind CMainFrame::ActiveKind() const
 {
-    const QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    // The current window stays while the program is not the active application.
+    const QMdiSubWindow* active = m_mdiArea->currentSubWindow();
     return active != nullptr ? m_kinds.value(active->widget(), WindowKind::None) : WindowKind::None;
 }
 
@@ -202,16 +212,18 @@ void CMainFrame::ArrangeIcons()
 void CMainFrame::ApplyWindowState(const AppSettings& settings)
 {
     const WindowRect& rect = settings.mainWindowRect;
+    // A window shown normally knows the size of its frame, which the rectangle includes.
+    if (!settings.mainWindowMaximized)
+        showNormal();
     if (rect.right > rect.left && rect.bottom > rect.top) {
-        move(rect.left, rect.top);
-        // The rectangle is the outer frame's; the client keeps what the frame does not take.
-        const QSize frame = frameGeometry().size() - geometry().size();
-        resize(rect.right - rect.left - frame.width(), rect.bottom - rect.top - frame.height());
+        const QRect client = geometry();
+        const QRect outer = frameGeometry();
+        const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                             outer.right() - client.right(), outer.bottom() - client.bottom());
+        setGeometry(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)).marginsRemoved(frame));
     }
     if (settings.mainWindowMaximized)
         showMaximized();
-    else
-        showNormal();
 }
 
 void CMainFrame::StoreWindowState(AppSettings& settings) const

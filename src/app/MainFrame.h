@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <array>
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -21,6 +23,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     // The action or popup of the menu table by objectName ("verificationAction",
     // "addFingerprintsMenu"); null for a name the table does not have.
@@ -57,6 +60,7 @@ private:
     // Every entry of the table with the menus that contain it.
     QList<std::pair<QAction*, unsigned>> m_entries;
     QHash<QWidget*, WindowKind> m_kinds;
-    QHash<WindowKind, int> m_windowCounts;
+    // Numbers the windows of each kind in their titles, as the documents are numbered.
+    std::array<int, 3> m_windowCounts{};
     bool m_modificationAllowed = false;
 };

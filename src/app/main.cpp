@@ -4,16 +4,18 @@
 #include "app/ProgramIcon.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// Set to 1: the program ends as soon as start-up is done (for measuring start-up).
+// Set to 1: the program ends as soon as start-up is done, and every dialog that start-up shows
+// (the password prompt, a message) is cancelled as soon as it opens; for measuring start-up.
 constexpr const char* kQuitAfterStartupVariable = "LORVANE_QUIT_AFTER_STARTUP";
+constexpr int kDialogPollMs = 1;
 // Set to 1: no splash picture.
 constexpr const char* kNoSplashVariable = "LORVANE_NO_SPLASH";
 
@@ -57,13 +59,23 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    const bool quitAfterStartup = qEnvironmentVariable(kQuitAfterStartupVariable) == QStringLiteral("1");
+    QTimer cancelDialogs;
+    if (quitAfterStartup) {
+        QObject::connect(&cancelDialogs, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        cancelDialogs.start(kDialogPollMs);
+    }
+
     int result = 0;
     {
         CLorvaneApp app;
         app.SetSplashShown(qEnvironmentVariable(kNoSplashVariable) != QStringLiteral("1"));
         if (!app.Start(folder))
             return 1;
-        if (qEnvironmentVariable(kQuitAfterStartupVariable) == QStringLiteral("1"))
+        if (quitAfterStartup)
             QTimer::singleShot(0, &application, &QApplication::quit);
         result = QApplication::exec();
         app.Finish();

@@ -8,7 +8,9 @@
 #include "app/LorvaneApp.h"
 #include "app/MainFrame.h"
 #include "app/TextIds.h"
+#include "app/ProgramFolder.h"
 #include "db/DatabaseFile.h"
+#include "db/Installation.h"
 #include "ScriptedServices.h"
 
 #include <QAction>
@@ -34,8 +36,13 @@ struct CRun {
     }
     // A folder that does not exist yet: the first start installs it.
     QString NewFolder() const { return dir.filePath(QStringLiteral("home")); }
-    // A folder that exists but has no database.
-    QString EmptyFolder() const { return dir.path(); }
+    // A folder that exists, with its language file, but has no database.
+    QString EmptyFolder() const
+    {
+        SetProgramFolder(dir.path());
+        PrepareProgramFolder();
+        return dir.path();
+    }
     CMainFrame& Frame() { return *app.MainFrame(); }
     QAction* Action(const char* name) { return Frame().Action(name); }
     int Windows() { return int(Frame().MdiArea()->subWindowList().size()); }
@@ -237,7 +244,7 @@ private slots:
         run.Action("verificationAction")->trigger();
         run.Action("identificationAction")->trigger();
         QCOMPARE(ran, (QStringList{QStringLiteral("verification"), QStringLiteral("identification")}));
-        QVERIFY(run.services.prompter.Calls().isEmpty());
+        QVERIFY2(run.services.prompter.Calls().isEmpty(), qPrintable(run.services.prompter.Transcript()));
         // The verification is logged, so the event viewers are refreshed after it.
         QVERIFY(run.services.progress.Texts().contains(Text(TextId::kRefreshingEventsData)));
     }
@@ -313,7 +320,6 @@ private slots:
     void settingsOfTheFolderAreReadAtStartup()
     {
         CRun run;
-        QVERIFY(QDir().mkpath(run.EmptyFolder()));
         AppSettings stored;
         stored.mainWindowMaximized = false;
         stored.mainWindowRect = {30, 40, 630, 520};

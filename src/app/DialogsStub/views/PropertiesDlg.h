@@ -6,7 +6,6 @@
 #include <QDialog>
 
 class CPropertiesDlg : public QDialog {
-    Q_OBJECT
 public:
     CPropertiesDlg(const AppSettings& settings, CServices services, QWidget* parent = nullptr);
     AppSettings Settings() const { return m_settings; }

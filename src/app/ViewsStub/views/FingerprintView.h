@@ -5,7 +5,6 @@
 struct CAppContext;
 
 class CFingerprintView : public QWidget {
-    Q_OBJECT
 public:
     explicit CFingerprintView(CAppContext& app, QWidget* parent = nullptr);
     void UpdateView();

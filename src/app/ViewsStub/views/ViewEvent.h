@@ -5,7 +5,6 @@
 struct CAppContext;
 
 class CViewEvent : public QWidget {
-    Q_OBJECT
 public:
     explicit CViewEvent(CAppContext& app, QWidget* parent = nullptr);
     void UpdateView();
