@@ -4,6 +4,7 @@
 #include "app/ProgramIcon.h"
 #include "app/TextIds.h"
 
+#include <QFrame>
 #include <QLabel>
 
 namespace {
@@ -11,8 +12,8 @@ namespace {
 constexpr int kIconPixels = 32;
 
 constexpr ControlSpec kControls[] = {
-    {ControlKind::Picture, "iconLabel", 0, QRect(11, 17, 20, 20)},
-    {ControlKind::Label, "versionLabel", 0, QRect(40, 10, 119, 8)},
+    {ControlKind::Picture, "iconLabel", 0, QRect(11, 7, 20, 20)},
+    {ControlKind::Label, "versionLabel", 0, QRect(40, 13, 119, 8)},
     {ControlKind::DefaultButton, "okButton", TextId::kOK, QRect(178, 7, 50, 14)},
 };
 
@@ -28,7 +29,8 @@ CAboutLorvaneDlg::CAboutLorvaneDlg(QWidget* parent) : QDialog(parent)
     auto* version = controls.Get<QLabel>("versionLabel");
     version->setText(QStringLiteral("Lorvane Version 1.4"));
     version->setAccessibleName(version->text());
-    QWidget* picture = controls.Find(QStringLiteral("iconLabel"));
+    auto* picture = controls.Get<QFrame>("iconLabel");
+    picture->setFrameShape(QFrame::NoFrame);
     auto* icon = new QLabel(picture);
     icon->setPixmap(LorvaneIcon().pixmap(kIconPixels, kIconPixels));
     icon->setAccessibleName(QStringLiteral("Lorvane"));

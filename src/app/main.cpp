@@ -30,12 +30,8 @@ void PrintUsage(std::FILE* to)
 
 int main(int argc, char* argv[])
 {
-    // Qt takes its own options (-platform ...) out of argv first.
-    QApplication application(argc, argv);
-    application.setApplicationName(QStringLiteral("Lorvane"));
-    application.setApplicationVersion(QStringLiteral("1.4"));
-    application.setWindowIcon(LorvaneIcon());
-
+    // The options are read before the window system is opened, so that --help and a wrong
+    // option need no display.
     QString home;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
@@ -58,6 +54,11 @@ int main(int argc, char* argv[])
         std::fputs("lorvane: no program folder (give --home DIR or set LORVANE_HOME)\n", stderr);
         return 2;
     }
+
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Lorvane"));
+    application.setApplicationVersion(QStringLiteral("1.4"));
+    application.setWindowIcon(LorvaneIcon());
 
     const bool quitAfterStartup = qEnvironmentVariable(kQuitAfterStartupVariable) == QStringLiteral("1");
     QTimer cancelDialogs;
