@@ -19,6 +19,10 @@ namespace {
 const QString kMainTitle = QStringLiteral("Lorvane 1.4");
 constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 720;
+constexpr QSize kSmallestArea(640, 480);
+constexpr qreal kWindowShare = 0.75;
+constexpr int kCascadeStep = 28;
+constexpr int kCascadeSteps = 8;
 
 // The toolbar's buttons by action; null for a gap.
 constexpr const char* kToolBarButtons[] = {
@@ -152,6 +156,11 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* view, WindowKind kind, std
     QMdiSubWindow* window = m_mdiArea->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(DocumentName(documentText) + QString::number(++m_windowCounts[static_cast<std::size_t>(kind)]));
+    // New windows take most of the area, each a step down and right from the one before.
+    const QSize area = m_mdiArea->viewport()->size().expandedTo(kSmallestArea);
+    window->resize(area * kWindowShare);
+    const int steps = int(m_mdiArea->subWindowList().size() - 1) % kCascadeSteps;
+    window->move(steps * kCascadeStep, steps * kCascadeStep);
     m_kinds.insert(view, kind);
     connect(view, &QObject::destroyed, this, [this, view] {
         m_kinds.remove(view);
