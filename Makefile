@@ -26,7 +26,7 @@ run: build
 	  echo "or use the command line:       $(BUILD)/tools/cli/lorvane-cli --help"; \
 	  exit 1; \
 	fi
-	@$(BUILD)/lib/lorvane/install
+	@$(BUILD)/lorvane
 
 bench: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVANE_TESTS=OFF >/dev/null

@@ -6,11 +6,10 @@
 #include "DatabaseSession.h"
 
 #include "app/AppSettings.h"
-#include "app/LangText.h"
 #include "app/ProgramFolder.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
-#include "db/DatabaseSchema.h"
+#include "db/Installation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,17 +29,16 @@ int RunInitCommand(const CommandArgs& args)
     // Pointing the workstation at another database is a change like any other.
     if (arguments.Has("--database") && !CheckModificationPassword())
         return 2;
-    if (!EnsureProgramFolder())
-        return Fail(QStringLiteral("cannot create the program folder %1").arg(ProgramFolder()));
+    QString problem;
+    if (!PrepareProgramFolder(&problem))
+        return Fail(problem);
     // Files already there are kept as they are.
     if (!QFileInfo::exists(ProgramFile(QString::fromLatin1(kSettingsFileName))) && !SaveSettings(cli.Session().settings))
         return Fail(QStringLiteral("cannot write the settings file in %1").arg(ProgramFolder()));
-    LangText(kUnknownText); // writes the language file when it is missing
 
     CFingerprintDatabase& database = cli.Database();
     if (arguments.Has("--database")) {
         database.SetConnectionString(QString::fromStdString(arguments.Value("--database")));
-        QString problem;
         if (!ParseConnectionString(database.ConnectionString(), &problem))
             return Fail(QStringLiteral("not a connection string this system can use: %1").arg(problem));
     } else if (!cli.LoadLocation()) {

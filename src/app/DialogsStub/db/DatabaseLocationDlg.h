@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+struct CAppContext;
+
+void RunDatabaseLocation(QWidget* owner, CAppContext& app);

@@ -1,0 +1,311 @@
+#include "app/LorvaneApp.h"
+
+#include "app/AboutLorvaneDlg.h"
+#include "app/LangText.h"
+#include "app/MainFrame.h"
+#include "app/ProgramFolder.h"
+#include "app/ProgramIcon.h"
+#include "app/ProgramServices.h"
+#include "app/Prompter.h"
+#include "app/Splash.h"
+#include "app/TextIds.h"
+#include "app/TracingProgress.h"
+#include "db/AppSearchSettings.h"
+#include "db/DatabaseLocationDlg.h"
+#include "db/Installation.h"
+#include "db/PasswordDlg.h"
+#include "views/FingerprintView.h"
+#include "views/PropertiesDlg.h"
+#include "views/ViewEvent.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+CLorvaneApp::CLorvaneApp() : CLorvaneApp(std::make_unique<CProgramServices>(), nullptr) {}
+
+CLorvaneApp::CLorvaneApp(CServices services) : CLorvaneApp(nullptr, &services) {}
+
+// The services are either the program's own (held here) or the caller's.
+CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices* services)
+    : m_ownServices(std::move(own)),
+      m_context{m_database, m_settings, m_eventColumns, m_managerColumns,
+                Traced(m_ownServices ? m_ownServices->Services() : *services), false, QString(), {}, {}, {}},
+      m_passwordPrompt(AskModificationPassword)
+{
+    const auto missing = [this](QWidget*, CAppContext&) { NotAvailable(); };
+    m_verificationDialog = missing;
+    m_identificationDialog = missing;
+    m_fingerprintTypesDialog = missing;
+    m_addFingerprints = [this](QWidget*, std::uint8_t) { NotAvailable(); };
+    m_context.refreshEventViews = [this] { RefreshEventViews(); };
+    m_context.refreshManagerViews = [this] { RefreshManagerViews(); };
+    m_context.updateAllDocuments = [this] { UpdateAllDocuments(); };
+    m_database.SetProgress([this](const QString& text) { m_context.services.progress.ShowStatus(text); });
+    m_database.SetEventClock([this] { return m_context.services.clock.Now(); });
+}
+
+CLorvaneApp::~CLorvaneApp()
+{
+    Finish();
+    SetLangTextNotice(nullptr);
+    // The windows go before the database and the services they use.
+    m_frame.reset();
+}
+
+CServices CLorvaneApp::Traced(CServices services)
+{
+    const QString path = qEnvironmentVariable(kStartupTraceVariable);
+    if (path.isEmpty())
+        return services;
+    m_trace = std::make_unique<CTracingProgress>(services.progress, path);
+    return CServices{services.prompter, services.files, services.tone, services.clock, services.capture, *m_trace};
+}
+
+bool CLorvaneApp::Start(const QString& programFolder)
+{
+    if (programFolder.isEmpty())
+        return false;
+    SetProgramFolder(programFolder);
+    CServices& services = m_context.services;
+    // The first start on a folder is its installation (which writes the language file without a
+    // word); without a database it goes on like any start that finds none.
+    QString installProblem;
+    const bool installed = QFileInfo::exists(programFolder) || InstallProgramFolder(&installProblem);
+    ResetLangText();
+    SetLangTextNotice([&services](const QString& message) { services.prompter.ShowMessage(nullptr, QString(), message); });
+
+    if (m_splashShown)
+        ShowSplash(kSplashMilliseconds);
+    LoadManagerColumns(m_managerColumns);
+    LoadEventColumns(m_eventColumns);
+    CreateMainFrame();
+    if (!installed)
+        services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), installProblem, IPrompter::Icon::Error);
+
+    LoadSettings(m_settings, SettingsHooks{[this](std::int32_t type) { ApplyScannerType(type); }});
+    m_database.SetSearchSettings(SearchSettingsFrom(m_settings));
+    m_frame->ApplyWindowState(m_settings);
+
+    m_context.modificationAllowed = m_passwordPrompt(m_frame.get(), services);
+    m_frame->SetModificationAllowed(m_context.modificationAllowed);
+
+    // A record that cannot be read gives the default database, as a missing one does.
+    m_database.LoadConnectionString();
+    m_context.connectionString = m_database.ConnectionString();
+    OpenStartupDatabase();
+    m_started = true;
+    return true;
+}
+
+void CLorvaneApp::CreateMainFrame()
+{
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->setWindowIcon(LorvaneIcon());
+    if (m_ownServices)
+        m_ownServices->progress.AttachPane(m_frame->StatusPane());
+    m_context.services.progress.ShowStatus(LangText(TextId::kReady));
+    ConnectCommands();
+}
+
+void CLorvaneApp::ConnectCommands()
+{
+    const auto on = [this](const char* action, void (CLorvaneApp::*command)()) {
+        connect(m_frame->Action(action), &QAction::triggered, this, command);
+    };
+    on("verificationAction", &CLorvaneApp::Verification);
+    on("identificationAction", &CLorvaneApp::Identification);
+    on("fingerprintDatabaseAction", &CLorvaneApp::OpenManagerWindow);
+    on("eventViewerAction", &CLorvaneApp::OpenEventViewer);
+    on("refreshDatabaseAction", &CLorvaneApp::RefreshDatabase);
+    on("importDatabaseAction", &CLorvaneApp::ImportDatabase);
+    on("propertiesAction", &CLorvaneApp::Properties);
+    on("fingerprintTypesAction", &CLorvaneApp::FingerprintTypes);
+    on("changePasswordAction", &CLorvaneApp::ChangePassword);
+    on("databaseLocationAction", &CLorvaneApp::DatabaseLocation);
+    on("aboutAction", &CLorvaneApp::About);
+    const std::pair<const char*, std::uint8_t> adds[] = {
+        {"addSingleFingerAction", kAddSingleFinger},
+        {"addLeftHandAction", kAddLeftHand},
+        {"addRightHandAction", kAddRightHand},
+        {"addBothHandsAction", kAddBothHands},
+    };
+    for (const auto& [action, mode] : adds)
+        connect(m_frame->Action(action), &QAction::triggered, this, [this, mode] { AddFingerprints(mode); });
+}
+
+void CLorvaneApp::OpenStartupDatabase()
+{
+    IWorkProgress& progress = m_context.services.progress;
+    const QString saved = progress.StatusText();
+    progress.ShowStatus(LangText(TextId::kDatabaseInitialization));
+    const int result = m_database.OpenDatabase(m_database.ConnectionString());
+    if (result < 0) {
+        ShowError(TextId::kCanNotConnectToTheDatabase);
+        progress.ShowStatus(saved);
+        return;
+    }
+    // A failed schema check or automatic import is reported, and start-up goes on as after a
+    // successful opening.
+    if (result == kSchemaCheckFailed)
+        ShowError(TextId::kCanNotCheckAndStartWorking);
+    else if (m_database.LastImportResult() < 0)
+        m_context.services.prompter.ShowMessage(m_frame.get(), m_frame->windowTitle(), LangText(TextId::kErrorImportingDatabase));
+    progress.ShowStatus(LangText(TextId::kOpeningEventsData));
+    OpenEventViewer();
+    progress.ShowStatus(LangText(TextId::kOpeningFingerprintManagerData));
+    OpenManagerWindow();
+    progress.ShowStatus(saved);
+}
+
+void CLorvaneApp::Finish()
+{
+    if (m_finished || !m_started)
+        return;
+    m_finished = true;
+    m_frame->StoreWindowState(m_settings);
+    IPrompter& prompter = m_context.services.prompter;
+    const auto report = [&](bool saved) {
+        if (!saved)
+            prompter.ShowMessage(m_frame.get(), QString(), LangText(kCannotSavePropertiesText));
+    };
+    report(SaveManagerColumns(m_managerColumns));
+    report(SaveEventColumns(m_eventColumns));
+    report(SaveSettings(m_settings));
+}
+
+bool CLorvaneApp::RequireDatabase()
+{
+    if (m_database.IsDatabaseOpen())
+        return true;
+    ShowError(TextId::kNotConnectedToTheDatabase);
+    return false;
+}
+
+void CLorvaneApp::ShowError(std::int32_t text)
+{
+    m_context.services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), LangText(text), IPrompter::Icon::Error);
+}
+
+void CLorvaneApp::NotAvailable()
+{
+    // The dialogs of later versions plug in here; until then the operator is told so.
+    m_context.services.prompter.ShowMessage(m_frame.get(), m_frame->windowTitle(),
+                                            QStringLiteral("This command is not available yet."),
+                                            IPrompter::Icon::Information);
+}
+
+void CLorvaneApp::ApplyScannerType(std::int32_t scannerType)
+{
+    if (m_scannerTypeHook)
+        m_scannerTypeHook(scannerType);
+}
+
+void CLorvaneApp::Verification()
+{
+    if (!RequireDatabase())
+        return;
+    m_verificationDialog(m_frame.get(), m_context);
+    RefreshEventViews();
+    UpdateAllDocuments();
+}
+
+void CLorvaneApp::Identification()
+{
+    if (!RequireDatabase())
+        return;
+    m_identificationDialog(m_frame.get(), m_context);
+    UpdateAllDocuments();
+}
+
+void CLorvaneApp::OpenManagerWindow()
+{
+    if (RequireDatabase())
+        m_frame->AddDocumentWindow(new CFingerprintView(m_context), WindowKind::Manager,
+                                   TextId::kFingerprintDatabaseManagerWindowFingerprintDatabase);
+}
+
+void CLorvaneApp::OpenEventViewer()
+{
+    if (RequireDatabase())
+        m_frame->AddDocumentWindow(new CViewEvent(m_context), WindowKind::EventViewer,
+                                   TextId::kEventViewerWindowEventViewerViewEv);
+}
+
+void CLorvaneApp::RefreshDatabase()
+{
+    m_database.MarkChanged(kAllChanged);
+    RefreshManagerViews();
+    RefreshEventViews();
+}
+
+void CLorvaneApp::ImportDatabase()
+{
+    {
+        CWaitScope wait(m_context.services.progress);
+        if (m_database.ImportVersion13(false) < 0) {
+            m_context.services.prompter.ShowMessage(m_frame.get(), m_frame->windowTitle(),
+                                                    LangText(TextId::kErrorImportingDatabase));
+            return;
+        }
+    }
+    RefreshDatabase();
+}
+
+void CLorvaneApp::Properties()
+{
+    CPropertiesDlg dialog(m_settings, m_context.services, m_frame.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_settings = dialog.Settings();
+    ApplyScannerType(m_settings.scannerType);
+    ApplyAlgorithmSettings(m_settings);
+    m_database.SetSearchSettings(SearchSettingsFrom(m_settings));
+    RefreshEventViews();
+}
+
+void CLorvaneApp::FingerprintTypes() { m_fingerprintTypesDialog(m_frame.get(), m_context); }
+
+void CLorvaneApp::ChangePassword() { ChangeModificationPassword(m_frame.get(), m_context.services); }
+
+void CLorvaneApp::DatabaseLocation()
+{
+    RunDatabaseLocation(m_frame.get(), m_context);
+    m_context.connectionString = m_database.ConnectionString();
+}
+
+void CLorvaneApp::About()
+{
+    CAboutLorvaneDlg dialog(m_frame.get());
+    dialog.exec();
+}
+
+void CLorvaneApp::AddFingerprints(std::uint8_t mode)
+{
+    if (m_frame->ActiveKind() != WindowKind::Manager || !m_context.modificationAllowed)
+        return;
+    m_addFingerprints(m_frame->MdiArea()->currentSubWindow()->widget(), mode);
+}
+
+void CLorvaneApp::RefreshEventViews()
+{
+    const CWaitScope wait(m_context.services.progress, LangText(TextId::kRefreshingEventsData));
+    for (QWidget* view : m_frame->Views(WindowKind::EventViewer))
+        static_cast<CViewEvent*>(view)->UpdateView();
+}
+
+void CLorvaneApp::RefreshManagerViews()
+{
+    const CWaitScope wait(m_context.services.progress, LangText(TextId::kRefreshingFingerprintManagerData));
+    for (QWidget* view : m_frame->Views(WindowKind::Manager))
+        static_cast<CFingerprintView*>(view)->UpdateView();
+}
+
+void CLorvaneApp::UpdateAllDocuments()
+{
+    for (QWidget* view : m_frame->Views(WindowKind::EventViewer))
+        static_cast<CViewEvent*>(view)->UpdateView();
+    for (QWidget* view : m_frame->Views(WindowKind::Manager))
+        static_cast<CFingerprintView*>(view)->UpdateView();
+}

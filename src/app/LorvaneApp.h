@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/AppSettings.h"
+#include "app/ColumnWidths.h"
+#include "db/FingerprintDatabase.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CMainFrame;
+class CTracingProgress;
+struct CProgramServices;
+
+// The application object: owns the database, the settings, the column widths, the services and
+// the main window for the whole run; starts up, carries out the application's commands and
+// writes the settings at the end of the run.
+class CLorvaneApp : public QObject {
+    Q_OBJECT
+public:
+    // With the program's own services.
+    CLorvaneApp();
+    // With the given services (tests pass scripted ones).
+    explicit CLorvaneApp(CServices services);
+    ~CLorvaneApp() override;
+    CLorvaneApp(const CLorvaneApp&) = delete;
+    CLorvaneApp& operator=(const CLorvaneApp&) = delete;
+
+    // Start-up on the program folder; a folder that does not exist is installed first. False
+    // ends the run (no program folder). Without a database start-up still succeeds, with the
+    // main menu only.
+    bool Start(const QString& programFolder);
+    // The end of the run: the window state, the column widths and the settings are written.
+    // Runs once; the destructor runs it when it has not run.
+    void Finish();
+
+    // The splash is shown at start-up unless switched off.
+    void SetSplashShown(bool shown) { m_splashShown = shown; }
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+    CAppContext& Context() { return m_context; }
+    CFingerprintDatabase& Database() { return m_database; }
+    AppSettings& Settings() { return m_settings; }
+
+    // The places where dialogs of other parts of the program plug in. Each has a default: the
+    // password prompt of the program, and for the dialogs a message that they are not there.
+    using DialogCommand = std::function<void(QWidget* owner, CAppContext& app)>;
+    void SetVerificationDialog(DialogCommand dialog) { m_verificationDialog = std::move(dialog); }
+    void SetIdentificationDialog(DialogCommand dialog) { m_identificationDialog = std::move(dialog); }
+    void SetFingerprintTypesDialog(DialogCommand dialog) { m_fingerprintTypesDialog = std::move(dialog); }
+    // The add commands of the manager menu, with the manager window and the add-fingerprints
+    // mode (kAddSingleFinger ... kAddBothHands).
+    using AddCommand = std::function<void(QWidget* managerView, std::uint8_t mode)>;
+    void SetAddFingerprintsCommand(AddCommand command) { m_addFingerprints = std::move(command); }
+    using PasswordPrompt = std::function<bool(QWidget* owner, const CServices& services)>;
+    void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+    // Starts (U.are.U) or stops (Compaq) the reader when the settings name a scanner type.
+    void SetScannerTypeHook(std::function<void(std::int32_t)> hook) { m_scannerTypeHook = std::move(hook); }
+
+    // The commands.
+    void Verification();
+    void Identification();
+    void OpenManagerWindow();
+    void OpenEventViewer();
+    void RefreshDatabase();
+    void ImportDatabase();
+    void Properties();
+    void FingerprintTypes();
+    void ChangePassword();
+    void DatabaseLocation();
+    void About();
+    void AddFingerprints(std::uint8_t mode);
+
+    // What dialogs call after they change data.
+    void RefreshEventViews();
+    void RefreshManagerViews();
+    void UpdateAllDocuments();
+
+private:
+    CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices* services);
+    CServices Traced(CServices services);
+    void CreateMainFrame();
+    void ConnectCommands();
+    void OpenStartupDatabase();
+    // False, after the message, when no database is open.
+    bool RequireDatabase();
+    void ShowError(std::int32_t text);
+    void NotAvailable();
+    void ApplyScannerType(std::int32_t scannerType);
+
+    std::unique_ptr<CProgramServices> m_ownServices;
+    std::unique_ptr<CTracingProgress> m_trace;
+    CFingerprintDatabase m_database;
+    AppSettings m_settings;
+    EventColumns m_eventColumns;
+    ManagerColumns m_managerColumns;
+    CAppContext m_context;
+    std::unique_ptr<CMainFrame> m_frame;
+    bool m_splashShown = true;
+    bool m_started = false;
+    bool m_finished = false;
+
+    DialogCommand m_verificationDialog;
+    DialogCommand m_identificationDialog;
+    DialogCommand m_fingerprintTypesDialog;
+    AddCommand m_addFingerprints;
+    PasswordPrompt m_passwordPrompt;
+    std::function<void(std::int32_t)> m_scannerTypeHook;
+};

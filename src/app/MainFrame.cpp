@@ -1,0 +1,247 @@
+#include "app/MainFrame.h"
+
+#include "app/DialogTable.h"
+#include "app/LangText.h"
+#include "app/TextIds.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kMainTitle = QStringLiteral("Lorvane 1.4");
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 720;
+constexpr QSize kSmallestArea(640, 480);
+constexpr qreal kWindowShare = 0.75;
+constexpr int kCascadeStep = 28;
+constexpr int kCascadeSteps = 8;
+
+// The toolbar's buttons by action; null for a gap.
+constexpr const char* kToolBarButtons[] = {
+    "fingerprintDatabaseAction", "eventViewerAction", nullptr,
+    "verificationAction",        "identificationAction", nullptr,
+    "aboutAction",
+};
+
+// A document text is the framework's newline-separated list: window title, document name,
+// file filter ... The window is titled after the document name and its number.
+QString DocumentName(std::int32_t documentText)
+{
+    const QStringList parts = LangText(documentText).split(QLatin1Char('\n'));
+    return parts.size() > 1 ? parts[1] : QString();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowTitle(kMainTitle);
+    resize(kDefaultWidth, kDefaultHeight);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setAccessibleName(kMainTitle);
+    setCentralWidget(m_mdiArea);
+
+    m_statusPane = new QLabel(this);
+    m_statusPane->setObjectName(QStringLiteral("statusPane"));
+    m_statusPane->setAccessibleName(LangText(TextId::kStatusBar).remove(QLatin1Char('&')));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addWidget(m_statusPane, 1);
+
+    BuildMenus();
+    BuildToolBar();
+
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateMenus);
+    connect(Action("exitAction"), &QAction::triggered, this, &QWidget::close);
+    connect(Action("cascadeAction"), &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(Action("tileAction"), &QAction::triggered, m_mdiArea, &QMdiArea::tileSubWindows);
+    connect(Action("arrangeIconsAction"), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
+    QAction* toolbar = Action("toolbarAction");
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    connect(toolbar, &QAction::toggled, m_toolBar, &QWidget::setVisible);
+    QAction* status = Action("statusBarAction");
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    // Printing belongs to the event viewer, which does not print yet.
+    for (const char* name : {"printAction", "printPreviewAction", "printSetupAction"})
+        Action(name)->setEnabled(false);
+    Action("printAction")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    UpdateMenus();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The document windows are destroyed with the widget after this frame's members are gone;
+    // nothing may keep the menus up to date by then.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    for (QWidget* view : m_kinds.keys())
+        disconnect(view, nullptr, this, nullptr);
+}
+
+void CMainFrame::BuildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("menuBar"));
+    QMenu* popup = nullptr;
+    QMenu* submenu = nullptr;
+    for (const MenuItemSpec& item : MainMenuTable()) {
+        QAction* action = nullptr;
+        const QString text = item.text != 0 ? LangText(item.text) : QString();
+        switch (item.entry) {
+        case MenuEntry::Popup:
+            popup = menuBar()->addMenu(text);
+            popup->setObjectName(QString::fromLatin1(item.objectName));
+            action = popup->menuAction();
+            break;
+        case MenuEntry::Action:
+            action = popup->addAction(text);
+            break;
+        case MenuEntry::Separator:
+            action = popup->addSeparator();
+            break;
+        case MenuEntry::Submenu:
+            submenu = popup->addMenu(text);
+            submenu->setObjectName(QString::fromLatin1(item.objectName));
+            action = submenu->menuAction();
+            break;
+        case MenuEntry::SubmenuAction:
+            action = submenu->addAction(text);
+            break;
+        }
+        if (item.objectName != nullptr) {
+            action->setObjectName(QString::fromLatin1(item.objectName));
+            m_actions.insert(action->objectName(), action);
+        }
+        m_entries.append({action, item.menus});
+    }
+}
+
+void CMainFrame::BuildToolBar()
+{
+    m_toolBar = addToolBar(LangText(TextId::kToolbar).remove(QLatin1Char('&')));
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const char* name : kToolBarButtons) {
+        if (name == nullptr) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = Action(name);
+        m_toolBar->addAction(action);
+        QWidget* button = m_toolBar->widgetForAction(action);
+        button->setObjectName(QString::fromLatin1(name).replace(QStringLiteral("Action"), QStringLiteral("Button")));
+        button->setAccessibleName(PlainControlText(action->text()));
+    }
+}
+
+QAction* CMainFrame::Action(const char* objectName) const
+{
+    return m_actions.value(QString::fromLatin1(objectName));
+}
+
+QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* view, WindowKind kind, std::int32_t documentText)
+{
+    QMdiSubWindow* window = m_mdiArea->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(DocumentName(documentText) + QString::number(++m_windowCounts[static_cast<std::size_t>(kind)]));
+    // New windows take most of the area, each a step down and right from the one before.
+    const QSize area = m_mdiArea->viewport()->size().expandedTo(kSmallestArea);
+    window->resize(area * kWindowShare);
+    const int steps = int(m_mdiArea->subWindowList().size() - 1) % kCascadeSteps;
+    window->move(steps * kCascadeStep, steps * kCascadeStep);
+    m_kinds.insert(view, kind);
+    connect(view, &QObject::destroyed, this, [this, view] {
+        m_kinds.remove(view);
+        UpdateMenus();
+    });
+    window->show();
+    m_mdiArea->setActiveSubWindow(window);
+    UpdateMenus();
+    return window;
+}
+
+WindowKind CMainFrame::ActiveKind() const
+{
+    // The current window stays while the program is not the active application.
+    const QMdiSubWindow* active = m_mdiArea->currentSubWindow();
+    return active != nullptr ? m_kinds.value(active->widget(), WindowKind::None) : WindowKind::None;
+}
+
+QList<QWidget*> CMainFrame::Views(WindowKind kind) const
+{
+    QList<QWidget*> views;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (m_kinds.value(window->widget(), WindowKind::None) == kind)
+            views.append(window->widget());
+    return views;
+}
+
+void CMainFrame::SetModificationAllowed(bool allowed)
+{
+    m_modificationAllowed = allowed;
+    UpdateMenus();
+}
+
+void CMainFrame::UpdateMenus()
+{
+    const WindowKind kind = ActiveKind();
+    const unsigned menu = MenuOf(kind);
+    for (const auto& [action, menus] : m_entries)
+        action->setVisible((menus & menu) != 0);
+    const bool mayAdd = kind == WindowKind::Manager && m_modificationAllowed;
+    Action("addFingerprintsMenu")->setEnabled(mayAdd);
+    for (const char* name : {"addSingleFingerAction", "addLeftHandAction", "addRightHandAction", "addBothHandsAction"})
+        Action(name)->setEnabled(mayAdd);
+}
+
+void CMainFrame::ArrangeIcons()
+{
+    // Minimized windows are lined up along the bottom of the area, left to right.
+    int left = 0;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        window->move(left, m_mdiArea->viewport()->height() - window->height());
+        left += window->width();
+    }
+}
+
+void CMainFrame::ApplyWindowState(const AppSettings& settings)
+{
+    const WindowRect& rect = settings.mainWindowRect;
+    // A window shown normally knows the size of its frame, which the rectangle includes.
+    if (!settings.mainWindowMaximized)
+        showNormal();
+    if (rect.right > rect.left && rect.bottom > rect.top) {
+        const QRect client = geometry();
+        const QRect outer = frameGeometry();
+        const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                             outer.right() - client.right(), outer.bottom() - client.bottom());
+        setGeometry(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)).marginsRemoved(frame));
+    }
+    if (settings.mainWindowMaximized)
+        showMaximized();
+}
+
+void CMainFrame::StoreWindowState(AppSettings& settings) const
+{
+    settings.mainWindowMaximized = isMaximized();
+    // A maximized window keeps the rectangle it comes back to.
+    const QRect frame = frameGeometry();
+    if (isMaximized() || !frame.isValid())
+        return;
+    settings.mainWindowRect = WindowRect{frame.left(), frame.top(), frame.left() + frame.width(),
+                                         frame.top() + frame.height()};
+}

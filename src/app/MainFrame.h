@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/MenuTable.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+// The main window: the multiple-document area with the toolbar, the status bar and the menus.
+// The application object carries out the commands; the frame keeps the menus matching the kind
+// of the active document window.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The action or popup of the menu table by objectName ("verificationAction",
+    // "addFingerprintsMenu"); null for a name the table does not have.
+    QAction* Action(const char* objectName) const;
+    QLabel* StatusPane() const { return m_statusPane; }
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+
+    // Shows a document window of the given kind, titled after its document text.
+    QMdiSubWindow* AddDocumentWindow(QWidget* view, WindowKind kind, std::int32_t documentText);
+    // The kind of the active document window (None without one).
+    WindowKind ActiveKind() const;
+    // The views of the open document windows of a kind, oldest first.
+    QList<QWidget*> Views(WindowKind kind) const;
+
+    // The add commands are offered only to an operator who may change the database.
+    void SetModificationAllowed(bool allowed);
+    // Fits the menu bar to the kind of the active document window.
+    void UpdateMenus();
+
+    // The remembered state: maximized, or the rectangle of the window's frame.
+    void ApplyWindowState(const AppSettings& settings);
+    void StoreWindowState(AppSettings& settings) const;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void ArrangeIcons();
+
+    QMdiArea* m_mdiArea = nullptr;
+    QLabel* m_statusPane = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QHash<QString, QAction*> m_actions;
+    // Every entry of the table with the menus that contain it.
+    QList<std::pair<QAction*, unsigned>> m_entries;
+    QHash<QWidget*, WindowKind> m_kinds;
+    // Numbers the windows of each kind in their titles, as the documents are numbered.
+    std::array<int, 3> m_windowCounts{};
+    bool m_modificationAllowed = false;
+};

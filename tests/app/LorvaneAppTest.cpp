@@ -1,0 +1,338 @@
+// The desktop program's application object and main window: start-up with and without a
+// database, the installation of a new program folder, the three menus, the read-only mode, the
+// database commands and the files written at the end of the run.
+
+#include "app/AppSettings.h"
+#include "app/ColumnWidths.h"
+#include "app/LangText.h"
+#include "app/LorvaneApp.h"
+#include "app/MainFrame.h"
+#include "app/TextIds.h"
+#include "app/ProgramFolder.h"
+#include "db/DatabaseFile.h"
+#include "db/Installation.h"
+#include "ScriptedServices.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// One run of the program on a program folder of its own, with scripted services.
+struct CRun {
+    explicit CRun(bool modificationAllowed = true)
+    {
+        app.SetSplashShown(false);
+        app.SetPasswordPrompt([modificationAllowed](QWidget*, const CServices&) { return modificationAllowed; });
+    }
+    // A folder that does not exist yet: the first start installs it.
+    QString NewFolder() const { return dir.filePath(QStringLiteral("home")); }
+    // A folder that exists, with its language file, but has no database.
+    QString EmptyFolder() const
+    {
+        SetProgramFolder(dir.path());
+        PrepareProgramFolder();
+        return dir.path();
+    }
+    CMainFrame& Frame() { return *app.MainFrame(); }
+    QAction* Action(const char* name) { return Frame().Action(name); }
+    int Windows() { return int(Frame().MdiArea()->subWindowList().size()); }
+
+    QTemporaryDir dir;
+    CScriptedServices services;
+    CLorvaneApp app{services.Services()};
+};
+
+QString Text(std::int32_t number) { return LangText(number); }
+
+// The menu bar as the operator sees it: one line per popup, its items separated by " | ", a
+// separator as "-", a gray entry marked "(gray)", a submenu's items in brackets.
+QString DescribeMenu(const QList<QAction*>& actions)
+{
+    QStringList items;
+    for (QAction* action : actions) {
+        if (!action->isVisible())
+            continue;
+        QString item = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (!action->isEnabled())
+            item += QStringLiteral("(gray)");
+        if (action->menu() != nullptr)
+            item += QStringLiteral("[") + DescribeMenu(action->menu()->actions()) + QStringLiteral("]");
+        items.append(item);
+    }
+    return items.join(QStringLiteral(" | "));
+}
+
+QStringList DescribeMenuBar(CMainFrame& frame)
+{
+    QStringList popups;
+    for (QAction* popup : frame.menuBar()->actions())
+        if (popup->isVisible())
+            popups.append(popup->text() + QStringLiteral(": ") + DescribeMenu(popup->menu()->actions()));
+    return popups;
+}
+
+} // namespace
+
+class LorvaneAppTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ResetLangText(); }
+
+    void firstStartInstallsTheFolderAndOpensBothWindows()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        const QDir home(run.NewFolder());
+        QVERIFY(QFile::exists(home.filePath(QString::fromLatin1(kDatabaseFileName))));
+        QVERIFY(QFile::exists(home.filePath(QString::fromLatin1(kLanguageFileName))));
+        QVERIFY2(run.services.prompter.Calls().isEmpty(), qPrintable(run.services.prompter.Transcript()));
+        QVERIFY(run.app.Database().IsDatabaseOpen());
+
+        QCOMPARE(run.Frame().Views(WindowKind::EventViewer).size(), 1);
+        QCOMPARE(run.Frame().Views(WindowKind::Manager).size(), 1);
+        // The manager opens last and is the active window.
+        QCOMPARE(run.Frame().ActiveKind(), WindowKind::Manager);
+
+        const QStringList texts = run.services.progress.Texts();
+        const QStringList opening{Text(TextId::kOpeningEventsData), Text(TextId::kOpeningFingerprintManagerData),
+                                  Text(TextId::kReady)};
+        QVERIFY2(texts.size() > 4, qPrintable(texts.join(QLatin1Char('/'))));
+        QCOMPARE(texts.mid(0, 2), (QStringList{Text(TextId::kReady), Text(TextId::kDatabaseInitialization)}));
+        QCOMPARE(texts.mid(texts.size() - 3), opening);
+        // The database's own progress lies in between, ending with its "Ready".
+        QCOMPARE(texts[texts.size() - 4], Text(TextId::kReady));
+        QCOMPARE(run.Frame().windowTitle(), QStringLiteral("Lorvane 1.4"));
+    }
+
+    void startWithoutDatabaseShowsTheMainMenuOnly()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.EmptyFolder()));
+        QVERIFY(!run.app.Database().IsDatabaseOpen());
+        QVERIFY2(run.services.prompter.ShowedOnlyMessage(Text(TextId::kError), Text(TextId::kCanNotConnectToTheDatabase)),
+                 qPrintable(run.services.prompter.Transcript()));
+        QCOMPARE(run.services.progress.Texts(),
+                 (QStringList{Text(TextId::kReady), Text(TextId::kDatabaseInitialization), Text(TextId::kReady)}));
+        QCOMPARE(run.Windows(), 0);
+        QCOMPARE(run.Frame().ActiveKind(), WindowKind::None);
+        // An existing folder is never installed over.
+        QVERIFY(!QFile::exists(QDir(run.EmptyFolder()).filePath(QString::fromLatin1(kDatabaseFileName))));
+    }
+
+    void startupTraceRecordsEveryStatusText()
+    {
+        QTemporaryDir traceDir;
+        const QString trace = traceDir.filePath(QStringLiteral("trace.txt"));
+        qputenv("LORVANE_STARTUP_TRACE", trace.toUtf8());
+        auto run = std::make_unique<CRun>();
+        qunsetenv("LORVANE_STARTUP_TRACE");
+        QVERIFY(run->app.Start(run->NewFolder()));
+        QFile file(trace);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines, run->services.progress.Texts());
+    }
+
+    void menusFollowTheActiveWindow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("menus");
+        const QString operations = QStringLiteral("&Operations: &Verification | &Identification | - | "
+                                                  "&Fingerprint database | &Event viewer | &Refresh database | - | ");
+        const QString addGray = QStringLiteral("&Add fingerprints(gray)[Add single &finger(gray) | Add &left hand(gray) | "
+                                               "Add &right hand(gray) | Add &both hands(gray)]");
+        const QString addEnabled = QStringLiteral("&Add fingerprints[Add single &finger | Add &left hand | "
+                                                  "Add &right hand | Add &both hands]");
+        const QString rest = QStringLiteral(" | - | Import &database ver 1.3 | - | E&xit");
+        const QString print = QStringLiteral("&Print...(gray) | Print Pre&view(gray) | P&rint Setup...(gray) | - | ");
+        const QString settings = QStringLiteral("&Settings: &Properties | &Fingerprint types | "
+                                                "&Change database modification password");
+        const QString view = QStringLiteral("&View: &Toolbar | &Status Bar");
+        const QString window = QStringLiteral("&Window: &Cascade | &Tile | &Arrange Icons");
+        const QString help = QStringLiteral("&Help: &About Lorvane...");
+        QTest::newRow("main menu") << int(WindowKind::None)
+                                   << QStringList{operations + addGray + rest,
+                                                  settings + QStringLiteral(" | &Database location"), view, help};
+        QTest::newRow("manager menu") << int(WindowKind::Manager)
+                                      << QStringList{operations + addEnabled + rest, settings, view, window, help};
+        QTest::newRow("event viewer menu") << int(WindowKind::EventViewer)
+                                           << QStringList{operations + print + addGray + rest, settings, view, window, help};
+    }
+
+    void menusFollowTheActiveWindow()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, menus);
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        QMdiArea* area = run.Frame().MdiArea();
+        if (kind == int(WindowKind::None)) {
+            area->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(
+                run.Frame().Views(WindowKind(kind)).front()->parentWidget()));
+        }
+        QCOMPARE(int(run.Frame().ActiveKind()), kind);
+        QCOMPARE(DescribeMenuBar(run.Frame()), menus);
+    }
+
+    void readOnlyModeGraysTheAddCommands_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("password known") << true;
+        QTest::newRow("read-only") << false;
+    }
+
+    void readOnlyModeGraysTheAddCommands()
+    {
+        QFETCH(bool, allowed);
+        CRun run(allowed);
+        QVERIFY(run.app.Start(run.NewFolder()));
+        QCOMPARE(run.Frame().ActiveKind(), WindowKind::Manager);
+        QCOMPARE(run.app.Context().modificationAllowed, allowed);
+        for (const char* name : {"addFingerprintsMenu", "addSingleFingerAction", "addLeftHandAction",
+                                 "addRightHandAction", "addBothHandsAction"})
+            QVERIFY2(run.Action(name)->isEnabled() == allowed, name);
+        // The searches stay open to everybody.
+        QVERIFY(run.Action("verificationAction")->isEnabled());
+        QVERIFY(run.Action("identificationAction")->isEnabled());
+    }
+
+    void databaseCommandsRefuseWithoutDatabase_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* name : {"verificationAction", "identificationAction", "fingerprintDatabaseAction", "eventViewerAction"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void databaseCommandsRefuseWithoutDatabase()
+    {
+        QFETCH(QString, action);
+        CRun run;
+        int dialogs = 0;
+        run.app.SetVerificationDialog([&dialogs](QWidget*, CAppContext&) { ++dialogs; });
+        run.app.SetIdentificationDialog([&dialogs](QWidget*, CAppContext&) { ++dialogs; });
+        QVERIFY(run.app.Start(run.EmptyFolder()));
+        run.services.prompter.ClearCalls();
+        run.Action(action.toLatin1().constData())->trigger();
+        QVERIFY2(run.services.prompter.ShowedOnlyMessage(Text(TextId::kError), Text(TextId::kNotConnectedToTheDatabase)),
+                 qPrintable(run.services.prompter.Transcript()));
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(run.Windows(), 0);
+    }
+
+    void searchesRunTheirDialogsWithADatabase()
+    {
+        CRun run;
+        QStringList ran;
+        run.app.SetVerificationDialog([&ran](QWidget*, CAppContext&) { ran.append(QStringLiteral("verification")); });
+        run.app.SetIdentificationDialog([&ran](QWidget*, CAppContext&) { ran.append(QStringLiteral("identification")); });
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.Action("verificationAction")->trigger();
+        run.Action("identificationAction")->trigger();
+        QCOMPARE(ran, (QStringList{QStringLiteral("verification"), QStringLiteral("identification")}));
+        QVERIFY2(run.services.prompter.Calls().isEmpty(), qPrintable(run.services.prompter.Transcript()));
+        // The verification is logged, so the event viewers are refreshed after it.
+        QVERIFY(run.services.progress.Texts().contains(Text(TextId::kRefreshingEventsData)));
+    }
+
+    void fingerprintDatabaseTwiceOpensTwoWindows()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.Action("fingerprintDatabaseAction")->trigger();
+        run.Action("fingerprintDatabaseAction")->trigger();
+        QCOMPARE(run.Frame().Views(WindowKind::Manager).size(), 3);
+        run.Action("eventViewerAction")->trigger();
+        QCOMPARE(run.Frame().Views(WindowKind::EventViewer).size(), 2);
+        QCOMPARE(run.Frame().ActiveKind(), WindowKind::EventViewer);
+    }
+
+    void refreshDatabaseRefreshesManagersThenEvents()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.app.Database().RefreshChanged(kAllChanged);
+        const qsizetype before = run.services.progress.Texts().size();
+        run.Action("refreshDatabaseAction")->trigger();
+        QVERIFY(run.app.Database().IsChanged(kPersonsChanged));
+        QVERIFY(run.app.Database().IsChanged(kFingerprintsChanged));
+        QVERIFY(run.app.Database().IsChanged(kTemplatesChanged));
+        const QString ready = Text(TextId::kReady);
+        QCOMPARE(run.services.progress.Texts().mid(before),
+                 (QStringList{Text(TextId::kRefreshingFingerprintManagerData), ready,
+                              Text(TextId::kRefreshingEventsData), ready}));
+        QCOMPARE(run.services.progress.WaitDepth(), 0);
+    }
+
+    void importWithoutDatabaseReportsItsFailure()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.EmptyFolder()));
+        run.services.prompter.ClearCalls();
+        run.Action("importDatabaseAction")->trigger();
+        QVERIFY2(run.services.prompter.ShowedOnlyMessage(QStringLiteral("Lorvane 1.4"), Text(TextId::kErrorImportingDatabase)),
+                 qPrintable(run.services.prompter.Transcript()));
+        QCOMPARE(run.services.progress.WaitDepth(), 0);
+    }
+
+    void exitWritesColumnsAndSettings()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.app.Settings().freezingThreshold = 9;
+        run.app.Context().eventColumns.widths[5] = 321;
+        run.app.Context().managerColumns.personWidths[3] = 123;
+        run.Frame().showNormal();
+        run.Frame().setGeometry(40, 50, 700, 500);
+        run.Action("exitAction")->trigger();
+        QVERIFY(!run.Frame().isVisible());
+        run.app.Finish();
+        QVERIFY2(run.services.prompter.Calls().isEmpty(), qPrintable(run.services.prompter.Transcript()));
+
+        const QDir home(run.NewFolder());
+        AppSettings settings;
+        LoadSettings(settings, {}, home.filePath(QString::fromLatin1(kSettingsFileName)));
+        QCOMPARE(settings.freezingThreshold, 9);
+        QVERIFY(!settings.mainWindowMaximized);
+        QVERIFY(settings.mainWindowRect.right > settings.mainWindowRect.left);
+        EventColumns events;
+        LoadEventColumns(events, home.filePath(QString::fromLatin1(kEventColumnsFileName)));
+        QCOMPARE(events.widths[5], 321.0f);
+        ManagerColumns managers;
+        LoadManagerColumns(managers, home.filePath(QString::fromLatin1(kManagerColumnsFileName)));
+        QCOMPARE(managers.personWidths[3], 123.0f);
+    }
+
+    void settingsOfTheFolderAreReadAtStartup()
+    {
+        CRun run;
+        AppSettings stored;
+        stored.mainWindowMaximized = false;
+        stored.mainWindowRect = {30, 40, 630, 520};
+        stored.scannerType = kScannerUareU;
+        QVERIFY(SaveSettings(stored, QDir(run.EmptyFolder()).filePath(QString::fromLatin1(kSettingsFileName))));
+        QList<std::int32_t> applied;
+        run.app.SetScannerTypeHook([&applied](std::int32_t type) { applied.append(type); });
+        QVERIFY(run.app.Start(run.EmptyFolder()));
+        QCOMPARE(applied.back(), kScannerUareU);
+        QVERIFY(!run.Frame().isMaximized());
+        QCOMPARE(run.Frame().frameGeometry().width(), 600);
+    }
+};
+
+QTEST_MAIN(LorvaneAppTest)
+#include "LorvaneAppTest.moc"
