@@ -48,26 +48,26 @@ constexpr OwnText kTexts[] = {
 };
 
 constexpr ControlSpec kDataSourceControls[] = {
-    {ControlKind::Radio, "sqliteRadio", 0, {7, 7, 236, 10}},
-    {ControlKind::Radio, "postgresRadio", 0, {7, 40, 236, 10}},
-    {ControlKind::Label, "fileLabel", 0, {17, 22, 60, 8}, "fileEdit"},
-    {ControlKind::Edit, "fileEdit", 0, {80, 20, 110, 12}},
-    {ControlKind::Button, "browseButton", 0, {194, 19, 50, 14}},
+    {ControlKind::Radio, "sqliteRadio", 0, {7, 7, 266, 10}},
+    {ControlKind::Radio, "postgresRadio", 0, {7, 40, 266, 10}},
+    {ControlKind::Label, "fileLabel", 0, {17, 22, 30, 8}, "fileEdit"},
+    {ControlKind::Edit, "fileEdit", 0, {50, 20, 168, 12}},
+    {ControlKind::Button, "browseButton", 0, {222, 19, 51, 14}},
     {ControlKind::Label, "hostLabel", 0, {17, 55, 80, 8}, "hostEdit"},
-    {ControlKind::Edit, "hostEdit", 0, {100, 53, 144, 12}},
+    {ControlKind::Edit, "hostEdit", 0, {100, 53, 173, 12}},
     {ControlKind::Label, "portLabel", 0, {17, 70, 80, 8}, "portEdit"},
     {ControlKind::Edit, "portEdit", 0, {100, 68, 40, 12}},
     {ControlKind::Label, "databaseLabel", 0, {17, 85, 80, 8}, "databaseEdit"},
-    {ControlKind::Edit, "databaseEdit", 0, {100, 83, 144, 12}},
+    {ControlKind::Edit, "databaseEdit", 0, {100, 83, 173, 12}},
     {ControlKind::Label, "userLabel", 0, {17, 100, 80, 8}, "userEdit"},
-    {ControlKind::Edit, "userEdit", 0, {100, 98, 144, 12}},
-    {ControlKind::Label, "passwordNote", 0, {17, 114, 227, 8}},
+    {ControlKind::Edit, "userEdit", 0, {100, 98, 173, 12}},
+    {ControlKind::Label, "passwordNote", 0, {17, 114, 256, 8}},
     {ControlKind::Button, "testButton", 0, {7, 128, 70, 14}},
-    {ControlKind::DefaultButton, "okButton", TextId::kOK, {138, 128, 50, 14}},
-    {ControlKind::Button, "cancelButton", TextId::kCancel, {194, 128, 50, 14}},
+    {ControlKind::DefaultButton, "okButton", TextId::kOK, {167, 128, 50, 14}},
+    {ControlKind::Button, "cancelButton", TextId::kCancel, {223, 128, 50, 14}},
 };
 
-constexpr DialogSpec kDataSourceDialog = {0, {250, 149}, kDataSourceControls};
+constexpr DialogSpec kDataSourceDialog = {0, {280, 149}, kDataSourceControls};
 
 // The PostgreSQL fields, enabled only while that choice is made; the file fields likewise.
 constexpr const char* kPostgresFields[] = {"hostLabel", "hostEdit", "portLabel", "portEdit", "databaseLabel",

@@ -16,13 +16,13 @@ namespace {
 using namespace TextId;
 
 constexpr ControlSpec kLocationControls[] = {
-    {ControlKind::Edit, "connectionEdit", 0, {7, 7, 286, 12}},
+    {ControlKind::Edit, "connectionEdit", 0, {7, 7, 346, 12}},
     {ControlKind::Button, "changeButton", kChange, {7, 26, 50, 14}},
-    {ControlKind::DefaultButton, "okButton", kOK, {187, 26, 50, 14}},
-    {ControlKind::Button, "cancelButton", kCancel, {243, 26, 50, 14}},
+    {ControlKind::DefaultButton, "okButton", kOK, {247, 26, 50, 14}},
+    {ControlKind::Button, "cancelButton", kCancel, {303, 26, 50, 14}},
 };
 
-constexpr DialogSpec kLocationDialog = {kDatabaseLocation5114, {300, 47}, kLocationControls};
+constexpr DialogSpec kLocationDialog = {kDatabaseLocation5114, {360, 47}, kLocationControls};
 
 } // namespace
 
