@@ -54,14 +54,30 @@ struct Operator {
     QStringList captions;     // of the prompts
     bool emptyAtEachShowing = true;
     QString lastTyped;        // as the edit took it
+    QStringList unexpected;   // captions of dialogs beyond the script
 
+    // Every answer holds the operator weakly: once a test is over, its answers still waiting
+    // leave the dialogs of later tests alone.
     static void Expect(const std::shared_ptr<Operator>& op, int index)
     {
-        if (index >= op->steps.size())
+        const std::weak_ptr<Operator> weak = op;
+        if (index >= op->steps.size()) {
+            // A dialog beyond the script is closed (Cancel, Continue) and noted, so that the
+            // test fails instead of waiting for an operator.
+            WhenOpened<QDialog>(Opened::Modal, [weak](QDialog* dialog) {
+                if (const auto still = weak.lock()) {
+                    still->unexpected << dialog->windowTitle();
+                    dialog->reject();
+                }
+            });
             return;
+        }
         const Step step = op->steps[index];
         if (step.kind == Step::Prompt) {
-            WhenOpened<CPasswordDlg>(Opened::Modal, [op, index, step](CPasswordDlg* dialog) {
+            WhenOpened<CPasswordDlg>(Opened::Modal, [weak, index, step](CPasswordDlg* dialog) {
+                const auto op = weak.lock();
+                if (!op)
+                    return;
                 Expect(op, index + 1);
                 auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
                 op->captions << dialog->windowTitle();
@@ -72,7 +88,10 @@ struct Operator {
                 dialog->findChild<QPushButton*>(step.confirm ? "okButton" : "cancelButton")->click();
             });
         } else {
-            WhenOpened<CWrongPasswordDlg>(Opened::Modal, [op, index, step](CWrongPasswordDlg* dialog) {
+            WhenOpened<CWrongPasswordDlg>(Opened::Modal, [weak, index, step](CWrongPasswordDlg* dialog) {
+                const auto op = weak.lock();
+                if (!op)
+                    return;
                 Expect(op, index + 1);
                 ++op->answered;
                 dialog->findChild<QPushButton*>(step.confirm ? "okButton" : "cancelButton")->click();
@@ -184,6 +203,7 @@ void PasswordDlgTest::startupPrompt()
     const bool allowed = AskModificationPassword(nullptr, services.Services());
 
     QCOMPARE(op->answered, steps.size());
+    QCOMPARE(op->unexpected, QStringList());
     QCOMPARE(allowed, access);
     for (const QString& caption : op->captions)
         QCOMPARE(caption, QStringLiteral("Database modification password"));
@@ -267,6 +287,7 @@ void PasswordDlgTest::changePassword()
     ChangeModificationPassword(nullptr, services.Services());
 
     QCOMPARE(op->answered, steps.size());
+    QCOMPARE(op->unexpected, QStringList());
     QCOMPARE(op->captions, captions);
     QVERIFY(op->emptyAtEachShowing);
     if (message.isEmpty())
@@ -287,6 +308,7 @@ void PasswordDlgTest::failedWriteKeepsTheOldPasswordAndSaysSo()
         ChangeModificationPassword(nullptr, services.Services());
     }
     QCOMPARE(op->answered, 3);
+    QCOMPARE(op->unexpected, QStringList());
     QVERIFY2(services.prompter.ShowedOnlyMessage(QString(), QStringLiteral("Can not change password")),
              qPrintable(services.prompter.Transcript()));
     QVERIFY(RecordOpensWith(QStringLiteral("old")));
