@@ -75,25 +75,25 @@ struct Operator {
         const Step step = op->steps[index];
         if (step.kind == Step::Prompt) {
             WhenOpened<CPasswordDlg>(Opened::Modal, [weak, index, step](CPasswordDlg* dialog) {
-                const auto op = weak.lock();
-                if (!op)
+                const auto script = weak.lock();
+                if (!script)
                     return;
-                Expect(op, index + 1);
+                Expect(script, index + 1);
                 auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
-                op->captions << dialog->windowTitle();
-                op->emptyAtEachShowing = op->emptyAtEachShowing && edit->text().isEmpty();
+                script->captions << dialog->windowTitle();
+                script->emptyAtEachShowing = script->emptyAtEachShowing && edit->text().isEmpty();
                 edit->insert(step.text); // as typed or pasted; the edit keeps its length limit
-                op->lastTyped = edit->text();
-                ++op->answered;
+                script->lastTyped = edit->text();
+                ++script->answered;
                 dialog->findChild<QPushButton*>(step.confirm ? "okButton" : "cancelButton")->click();
             });
         } else {
             WhenOpened<CWrongPasswordDlg>(Opened::Modal, [weak, index, step](CWrongPasswordDlg* dialog) {
-                const auto op = weak.lock();
-                if (!op)
+                const auto script = weak.lock();
+                if (!script)
                     return;
-                Expect(op, index + 1);
-                ++op->answered;
+                Expect(script, index + 1);
+                ++script->answered;
                 dialog->findChild<QPushButton*>(step.confirm ? "okButton" : "cancelButton")->click();
             });
         }
