@@ -167,6 +167,11 @@ void PropertiesDlgTest::showsTheFormWithItsTexts()
     QVERIFY(!Control<QRadioButton>(dialog, "compaqRadio")->isChecked());
     QVERIFY(Control<QRadioButton>(dialog, "uareuRadio")->isChecked());
     QCOMPARE(Control<QComboBox>(dialog, "lptList")->currentText(), QStringLiteral("LPT port address 3BC"));
+
+    // A screen reader can name every control the operator can reach.
+    for (const QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->focusPolicy() != Qt::NoFocus)
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
 }
 
 void PropertiesDlgTest::everyFlagHasItsOwnCheckBox()
