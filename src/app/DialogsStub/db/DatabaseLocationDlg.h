@@ -1,6 +1,0 @@
-#pragma once
-
-class QWidget;
-struct CAppContext;
-
-void RunDatabaseLocation(QWidget* owner, CAppContext& app);
