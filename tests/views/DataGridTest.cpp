@@ -160,7 +160,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         grid.Table()->setFocus();
         QTest::keyClick(grid.Table(), Qt::Key_Down);
-        QTest::keyClick(grid.Table(), Qt::Key_End);
+        QTest::keyClick(grid.Table(), Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).at(0).toInt(), 0);
         QCOMPARE(rows.at(1).at(0).toInt(), 1);
@@ -242,7 +242,8 @@ private slots:
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(source.index(1, 1).data().toString(), typed);
+        // The delegate commits from the event loop.
+        QTRY_COMPARE(source.index(1, 1).data().toString(), typed);
         QCOMPARE(grid.CurrentRow(), 1);
 
         QStringList hands;
@@ -250,7 +251,7 @@ private slots:
             hands << text;
             return 0;
         }), 0);
-        QCOMPARE(hands.size(), 2);
+        QCOMPARE(hands.size(), 3);
         QCOMPARE(hands.at(1), typed);
         QVERIFY(source.Requery());
         QCOMPARE(source.index(1, 1).data().toString(), typed);

@@ -7,7 +7,7 @@
 #include <QVariant>
 
 CViewFixture::CViewFixture()
-    : app{database, settings, eventColumns, managerColumns, services.Services()}
+    : app{database, settings, eventColumns, managerColumns, services.Services(), false, QString(), {}, {}, {}}
 {
     const QString path = folder.filePath(QString::fromLatin1(kDatabaseFileName));
     if (CreateDatabaseFile(path))
