@@ -63,10 +63,11 @@ CDataGrid::CDataGrid(QWidget* parent) : QWidget(parent)
     m_table->setSortingEnabled(false);
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setHighlightSections(false);
-    // Rows of one height are placed without measuring any row.
+    // Rows of one height are placed without measuring any row. Row numbers are not shown: the
+    // current row is highlighted, and numbers would widen the margin as batches are read.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_table->verticalHeader()->hide();
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
         if (!m_settingWidths)
             emit columnResized(column);
