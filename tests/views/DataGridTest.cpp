@@ -21,15 +21,6 @@ namespace {
 
 const QString kSelectPersons = QStringLiteral("select * from Persons order by PERID");
 
-QStringList Headers(const CDataGrid& grid)
-{
-    QStringList names;
-    const auto* model = grid.Table()->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        names << model->headerData(column, Qt::Horizontal).toString();
-    return names;
-}
-
 QString Cell(const CDataGrid& grid, int row, int column)
 {
     return grid.Table()->model()->index(row, column).data().toString();
@@ -83,14 +74,14 @@ private slots:
         QVERIFY(source.Open(fixture.database.Connection(), fixture.database.Engine(), kSelectPersons));
         CDataGrid grid;
         grid.SetSource(&source);
-        QCOMPARE(Headers(grid), (QStringList{"PERID", "NAME", "SURNAME", "PERDESC"}));
+        QCOMPARE(GridHeaders(grid), (QStringList{"PERID", "NAME", "SURNAME", "PERDESC"}));
         grid.RemoveColumn(0);
-        QCOMPARE(Headers(grid), (QStringList{"NAME", "SURNAME", "PERDESC"}));
+        QCOMPARE(GridHeaders(grid), (QStringList{"NAME", "SURNAME", "PERDESC"}));
         QCOMPARE(Cell(grid, 0, 0), QStringLiteral("John"));
         QVERIFY(source.Requery());
-        QCOMPARE(Headers(grid), (QStringList{"NAME", "SURNAME", "PERDESC"}));
+        QCOMPARE(GridHeaders(grid), (QStringList{"NAME", "SURNAME", "PERDESC"}));
         grid.RemoveColumn(7); // no such column: nothing happens
-        QCOMPARE(Headers(grid).size(), 3);
+        QCOMPARE(GridHeaders(grid).size(), 3);
     }
 
     void boundValuesSelectRows()

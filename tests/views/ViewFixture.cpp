@@ -2,8 +2,11 @@
 
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
+#include "views/DataGrid.h"
 
+#include <QAbstractItemModel>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QVariant>
 
 CViewFixture::CViewFixture()
@@ -60,4 +63,26 @@ bool CViewFixture::Execute(const QString& sql)
 {
     QSqlQuery query(database.Connection());
     return query.exec(sql);
+}
+
+QStringList GridHeaders(const CDataGrid& grid)
+{
+    QStringList names;
+    const auto* model = grid.Table()->model();
+    for (int column = 0; model && column < model->columnCount(); ++column)
+        names << model->headerData(column, Qt::Horizontal).toString();
+    return names;
+}
+
+QStringList GridRows(const CDataGrid& grid)
+{
+    QStringList rows;
+    const auto* model = grid.Table()->model();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
 }

@@ -8,9 +8,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
+
+class CDataGrid;
 
 // A fresh SQLite database opened as the program opens it, with the application context the
 // views are given. Rows are written straight into the tables: the grids read tables, and
@@ -35,3 +38,7 @@ public:
     CScriptedServices services;
     CAppContext app;
 };
+
+// What a grid shows: its column headings, and every row read so far with its cells joined by "|".
+QStringList GridHeaders(const CDataGrid& grid);
+QStringList GridRows(const CDataGrid& grid);

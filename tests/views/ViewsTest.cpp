@@ -13,29 +13,6 @@
 
 namespace {
 
-QStringList Headers(const CDataGrid& grid)
-{
-    QStringList names;
-    const auto* model = grid.Table()->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        names << model->headerData(column, Qt::Horizontal).toString();
-    return names;
-}
-
-// Every shown row, its cells joined by "|".
-QStringList Rows(const CDataGrid& grid)
-{
-    QStringList rows;
-    const auto* model = grid.Table()->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QDateTime At(int day, int hour)
 {
     return QDateTime(QDate(2026, 3, day), QTime(hour, 0));
@@ -75,8 +52,8 @@ private slots:
         QVERIFY(fixture.AddEvent(999, data.smithThumb, At(4, 9), 41));  // person gone
         QVERIFY(fixture.AddEvent(data.green, data.smithThumb, At(1, 8), 12));
         CViewEvent view(fixture.app);
-        QCOMPARE(Headers(view.Grid()), (QStringList{"DATE", "NAME", "SURNAME", "SIMILARITY", "FPID", "FPDESC"}));
-        QCOMPARE(Rows(view.Grid()),
+        QCOMPARE(GridHeaders(view.Grid()), (QStringList{"DATE", "NAME", "SURNAME", "SIMILARITY", "FPID", "FPDESC"}));
+        QCOMPARE(GridRows(view.Grid()),
                  (QStringList{QStringLiteral("2026-03-01 08:00:00|Eve|Green|12|%1|thumb").arg(data.smithThumb),
                               QStringLiteral("2026-03-02 09:00:00|Ann|Brown|55|%1|index").arg(data.brownIndex),
                               QStringLiteral("2026-03-05 10:00:00|John|Smith|70|%1|ring").arg(data.smithRing)}));
@@ -100,8 +77,8 @@ private slots:
 
         QVERIFY(fixture.AddEvent(data.brown, data.brownIndex, At(9, 10), 99));
         view.UpdateView();
-        QCOMPARE(Rows(grid).size(), 5);
-        QCOMPARE(Headers(grid).first(), QStringLiteral("DATE"));
+        QCOMPARE(GridRows(grid).size(), 5);
+        QCOMPARE(GridHeaders(grid).first(), QStringLiteral("DATE"));
         QCOMPARE(grid.CurrentRow(), 2);
         QCOMPARE(grid.Table()->columnWidth(3), 150);
         QCOMPARE(grid.Table()->columnWidth(5), ColumnWidthToPixels(110, dpi));
@@ -125,11 +102,11 @@ private slots:
         CDataGrid& prints = view.FingerprintsGrid();
         QCOMPARE(persons.Caption(), QStringLiteral("Persons"));
         QCOMPARE(prints.Caption(), QStringLiteral("Person fingerprints"));
-        QCOMPARE(Headers(persons), (QStringList{"PERID", "NAME", "SURNAME", "PERDESC"}));
-        QCOMPARE(Headers(prints), (QStringList{"FPID", "FPDESC", "HAND", "FINGER"}));
+        QCOMPARE(GridHeaders(persons), (QStringList{"PERID", "NAME", "SURNAME", "PERDESC"}));
+        QCOMPARE(GridHeaders(prints), (QStringList{"FPID", "FPDESC", "HAND", "FINGER"}));
         QCOMPARE(persons.CurrentRow(), 0);
         QCOMPARE(view.CurrentPerson(), data.smith);
-        QCOMPARE(Rows(prints), (QStringList{QStringLiteral("%1|thumb|1|1").arg(data.smithThumb),
+        QCOMPARE(GridRows(prints), (QStringList{QStringLiteral("%1|thumb|1|1").arg(data.smithThumb),
                                             QStringLiteral("%1|ring|1|4").arg(data.smithRing)}));
 
         view.show();
@@ -137,11 +114,11 @@ private slots:
         persons.Table()->setFocus();
         QTest::keyClick(persons.Table(), Qt::Key_Down);
         QCOMPARE(view.CurrentPerson(), data.brown);
-        QCOMPARE(Rows(prints), (QStringList{QStringLiteral("%1|index|2|2").arg(data.brownIndex)}));
+        QCOMPARE(GridRows(prints), (QStringList{QStringLiteral("%1|index|2|2").arg(data.brownIndex)}));
         QTest::keyClick(persons.Table(), Qt::Key_Down);
         QCOMPARE(view.CurrentPerson(), data.green);
-        QVERIFY(Rows(prints).isEmpty());
-        QCOMPARE(Headers(prints).size(), 4);
+        QVERIFY(GridRows(prints).isEmpty());
+        QCOMPARE(GridHeaders(prints).size(), 4);
     }
 
     void managerWithoutPersonsShowsNoFingerprints()
@@ -149,8 +126,8 @@ private slots:
         CViewFixture fixture;
         CFingerprintView view(fixture.app);
         QCOMPARE(view.CurrentPerson(), -1);
-        QVERIFY(Rows(view.PersonsGrid()).isEmpty());
-        QVERIFY(Rows(view.FingerprintsGrid()).isEmpty());
+        QVERIFY(GridRows(view.PersonsGrid()).isEmpty());
+        QVERIFY(GridRows(view.FingerprintsGrid()).isEmpty());
         view.UpdateView();
         QCOMPARE(view.CurrentPerson(), -1);
     }
@@ -196,10 +173,10 @@ private slots:
         view.UpdateView();
         QCOMPARE(view.PersonsGrid().CurrentRow(), 1);
         QCOMPARE(view.CurrentPerson(), data.brown);
-        QCOMPARE(Rows(view.PersonsGrid()).size(), 4);
-        QCOMPARE(Rows(view.FingerprintsGrid()), (QStringList{QStringLiteral("%1|index|2|2").arg(data.brownIndex),
+        QCOMPARE(GridRows(view.PersonsGrid()).size(), 4);
+        QCOMPARE(GridRows(view.FingerprintsGrid()), (QStringList{QStringLiteral("%1|index|2|2").arg(data.brownIndex),
                                                              QStringLiteral("%1|little|2|5").arg(added)}));
-        QCOMPARE(Headers(view.FingerprintsGrid()), (QStringList{"FPID", "FPDESC", "HAND", "FINGER"}));
+        QCOMPARE(GridHeaders(view.FingerprintsGrid()), (QStringList{"FPID", "FPDESC", "HAND", "FINGER"}));
     }
 };
 
