@@ -84,7 +84,8 @@ bool CRecordSource::setData(const QModelIndex& index, const QVariant& value, int
     QSqlQuery update(m_connection);
     // Table and column names come from the program and the query's own columns, never from
     // the operator; the value and the key are bound.
-    const QString text = QStringLiteral("update %1 set [%2] = ? where [%3] = ?").arg(m_table, column, m_keyColumn);
+    // Unquoted, so that each engine folds the names as it folded them in the schema.
+    const QString text = QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(m_table, column, m_keyColumn);
     if (!update.prepare(EngineSql(text, m_engine)))
         return false;
     update.addBindValue(value);
@@ -94,4 +95,14 @@ bool CRecordSource::setData(const QModelIndex& index, const QVariant& value, int
     m_edited.insert({index.row(), index.column()}, value);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+QVariant CRecordSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant heading = QSqlQueryModel::headerData(section, orientation, role);
+    // PostgreSQL folds the unquoted column names of the schema to lower case; the headings
+    // read as the schema writes them, on both engines.
+    if (m_engine == SqlEngine::Postgres && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return heading.toString().toUpper();
+    return heading;
 }
