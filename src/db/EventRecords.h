@@ -31,3 +31,9 @@ struct EventRow {
     QString FPDESC;
 };
 using EventRowSink = std::function<int(const EventRow& row)>;
+
+// The rows of the event viewer and of EnumerateEvents, in this column order.
+inline constexpr const char* kSelectEvents =
+    "select Events.PERID,Events.[DATE],Persons.NAME,Persons.SURNAME,Events.SIMILARITY,Fingerprints.FPID,"
+    "Fingerprints.FPDESC from Events,Persons,Fingerprints where Persons.PERID = Events.PERID and "
+    "Events.FPID = Fingerprints.FPID order by Events.[DATE]";

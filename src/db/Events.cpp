@@ -13,10 +13,6 @@ namespace {
 
 constexpr const char* kInsertEvent = "insert into Events (PERID, [DATE], SIMILARITY, FPID) values (?, ?, ?, ?)";
 constexpr const char* kDeleteEvents = "delete from Events where ";
-constexpr const char* kSelectEvents =
-    "select Events.PERID,Events.[DATE],Persons.NAME,Persons.SURNAME,Events.SIMILARITY,Fingerprints.FPID,"
-    "Fingerprints.FPDESC from Events,Persons,Fingerprints where Persons.PERID = Events.PERID and "
-    "Events.FPID = Fingerprints.FPID order by Events.[DATE]";
 // Both engines take this text as a date and time; SQLite keeps it as it is, which sorts and
 // compares in time order.
 constexpr const char* kEventDateFormat = "yyyy-MM-dd HH:mm:ss";

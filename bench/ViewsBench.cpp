@@ -1,0 +1,185 @@
+// The desktop program's lists over a database of 100,000 persons (SQLite), each with one
+// fingerprint: filling the person chooser, one keystroke of completion in its worst case (only
+// the last person begins with the typed text, so the whole list is scanned), opening the
+// persons grid until its first screen is drawn, moving that grid to its last row, and listing
+// one person's fingerprints. The widgets run on the offscreen platform unless another is set.
+#include "app/LangText.h"
+#include "app/PersonCombo.h"
+#include "db/ConnectionString.h"
+#include "db/DatabaseFile.h"
+#include "db/FingerprintDatabase.h"
+#include "views/DataGrid.h"
+#include "views/RecordSource.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kPersons = 100000;
+// Sorts after every "Surname<i>" and shares no first letter with them.
+constexpr const char* kLastSurname = "Zyzzyva";
+const QString kSelectPersons = QStringLiteral("select * from Persons order by PERID");
+const QString kSelectPersonFingerprints = QStringLiteral("select * from Fingerprints where PERID = ? order by FPID");
+
+struct Gallery {
+    QTemporaryDir folder;
+    CFingerprintDatabase database;
+    bool ready = false;
+};
+
+bool Fill(CFingerprintDatabase& database)
+{
+    QSqlDatabase connection = database.Connection();
+    if (!connection.transaction())
+        return false;
+    QSqlQuery person(connection);
+    QSqlQuery print(connection);
+    person.prepare(QStringLiteral("insert into Persons (PERID, NAME, SURNAME, PERDESC) values (?, ?, ?, ' ')"));
+    print.prepare(QStringLiteral("insert into Fingerprints (PERID, FPDESC, HAND, FINGER) values (?, 'right thumb', 1, 1)"));
+    for (int i = 1; i <= kPersons; ++i) {
+        person.addBindValue(i);
+        person.addBindValue(QStringLiteral("Name%1").arg(i));
+        person.addBindValue(i == kPersons ? QString::fromLatin1(kLastSurname) : QStringLiteral("Surname%1").arg(i));
+        print.addBindValue(i);
+        if (!person.exec() || !print.exec()) {
+            connection.rollback();
+            return false;
+        }
+    }
+    return connection.commit();
+}
+
+// Made in main, after the application object and before the benchmarks, and gone before the
+// application object is.
+Gallery* g_gallery = nullptr;
+
+Gallery& Persons()
+{
+    return *g_gallery;
+}
+
+bool MakeGallery(Gallery& g)
+{
+    const QString path = g.folder.filePath(QString::fromLatin1(kDatabaseFileName));
+    return CreateDatabaseFile(path) && g.database.OpenDatabase(SqliteConnectionString(path)) == kDatabaseOpen &&
+           Fill(g.database);
+}
+
+#define REQUIRE_GALLERY(state)                                    \
+    if (!Persons().ready) {                                       \
+        (state).SkipWithError("the gallery could not be written"); \
+        return;                                                   \
+    }
+
+void FillPersonChooser(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    CPersonCombo combo;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(combo.FillPersons(Persons().database));
+    state.counters["persons"] = combo.count();
+}
+BENCHMARK(FillPersonChooser)->Unit(benchmark::kMillisecond);
+
+void CompletionKeystroke(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    CPersonCombo combo;
+    combo.FillPersons(Persons().database);
+    combo.show();
+    const QString typed = QString::fromLatin1(kLastSurname).left(3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CPersonCombo::ResetSharedState();
+        combo.setCurrentIndex(-1);
+        combo.setEditText(typed.left(2));
+        state.ResumeTiming();
+        QTest::keyClick(combo.lineEdit(), typed.back().toLatin1());
+    }
+    if (combo.currentIndex() != kPersons - 1)
+        state.SkipWithError("the keystroke did not complete to the last person");
+}
+BENCHMARK(CompletionKeystroke)->Unit(benchmark::kMicrosecond);
+
+void OpenPersonsGrid(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    for (auto _ : state) {
+        CRecordSource source;
+        source.Open(Persons().database.Connection(), Persons().database.Engine(), kSelectPersons);
+        CDataGrid grid;
+        grid.resize(800, 600);
+        grid.SetSource(&source);
+        benchmark::DoNotOptimize(grid.grab());
+        state.counters["rows read"] = source.rowCount();
+    }
+}
+BENCHMARK(OpenPersonsGrid)->Unit(benchmark::kMillisecond);
+
+void ScrollPersonsGridToEnd(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto source = std::make_unique<CRecordSource>();
+        source->Open(Persons().database.Connection(), Persons().database.Engine(), kSelectPersons);
+        auto grid = std::make_unique<CDataGrid>();
+        grid->resize(800, 600);
+        grid->SetSource(source.get());
+        grid->grab();
+        state.ResumeTiming();
+        grid->MoveToLastRow();
+        benchmark::DoNotOptimize(grid->grab());
+        state.PauseTiming();
+        state.counters["rows read"] = source->rowCount();
+        grid.reset();
+        source.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ScrollPersonsGridToEnd)->Unit(benchmark::kMillisecond);
+
+void OnePersonsFingerprints(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    CRecordSource source;
+    source.Open(Persons().database.Connection(), Persons().database.Engine(), kSelectPersonFingerprints, {1});
+    CDataGrid grid;
+    grid.SetSource(&source);
+    int perid = 0;
+    for (auto _ : state) {
+        perid = (perid + 7919) % kPersons + 1; // about the table, not one spot of it
+        source.Reopen({perid});
+        benchmark::DoNotOptimize(source.rowCount());
+    }
+    state.counters["rows"] = source.rowCount();
+}
+BENCHMARK(OnePersonsFingerprints)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    InitLangText(QString()); // the built-in texts; no language file is written
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Gallery gallery;
+    gallery.ready = MakeGallery(gallery);
+    g_gallery = &gallery;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "views/DataGrid.h"
+
+#include <span>
+
+// A grid's remembered widths: the first widths.size() columns take their widths from the
+// record, and an operator's resize of one of them is written back into it. Other columns keep
+// the grid's default and are not remembered.
+void ApplyColumnWidths(CDataGrid& grid, std::span<const float> widths);
+void KeepColumnWidths(CDataGrid& grid, std::span<float> widths);
