@@ -17,7 +17,7 @@ constexpr ControlSpec kControls[] = {
     {ControlKind::DefaultButton, "okButton", TextId::kOK, QRect(178, 7, 50, 14)},
 };
 
-constexpr DialogSpec kDialog{TextId::kAboutLorvane5077, QSize(235, 55), kControls};
+constexpr DialogSpec kDialog{TextId::kAboutLorvane5077, QSize(235, 34), kControls};
 
 } // namespace
 
