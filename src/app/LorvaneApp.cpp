@@ -131,8 +131,10 @@ void CLorvaneApp::ConnectCommands()
         {"addRightHandAction", kAddRightHand},
         {"addBothHandsAction", kAddBothHands},
     };
-    for (const auto& [action, mode] : adds)
-        connect(m_frame->Action(action), &QAction::triggered, this, [this, mode] { AddFingerprints(mode); });
+    for (const auto& add : adds) {
+        const std::uint8_t mode = add.second;
+        connect(m_frame->Action(add.first), &QAction::triggered, this, [this, mode] { AddFingerprints(mode); });
+    }
 }
 
 void CLorvaneApp::OpenStartupDatabase()
