@@ -11,13 +11,13 @@ namespace {
 
 constexpr int kIconPixels = 32;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlEntry kControls[] = {
     {ControlKind::Picture, "iconLabel", 0, QRect(11, 7, 20, 20)},
     {ControlKind::Label, "versionLabel", 0, QRect(40, 13, 119, 8)},
     {ControlKind::DefaultButton, "okButton", TextId::kOK, QRect(178, 7, 50, 14)},
 };
 
-constexpr DialogSpec kDialog{TextId::kAboutLorvane5077, QSize(235, 34), kControls};
+constexpr DialogLayout kDialog{TextId::kAboutLorvane5077, QSize(235, 34), kControls};
 
 } // namespace
 

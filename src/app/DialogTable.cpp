@@ -19,9 +19,9 @@
 
 namespace {
 
-QWidget* CreateControl(QWidget& parent, const ControlSpec& spec, const QString& text)
+QWidget* CreateControl(QWidget& parent, const ControlEntry& entry, const QString& text)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case ControlKind::Label: {
         auto* label = new QLabel(text, &parent);
         label->setTextFormat(Qt::PlainText);
@@ -41,7 +41,7 @@ QWidget* CreateControl(QWidget& parent, const ControlSpec& spec, const QString& 
     case ControlKind::DefaultButton: {
         auto* button = new QPushButton(text, &parent);
         button->setAutoDefault(false);
-        button->setDefault(spec.kind == ControlKind::DefaultButton);
+        button->setDefault(entry.kind == ControlKind::DefaultButton);
         return button;
     }
     case ControlKind::CheckBox:
@@ -104,28 +104,28 @@ QString PlainControlText(const QString& text)
     return plain.simplified();
 }
 
-void AddControls(QWidget& parent, std::span<const ControlSpec> controls, CDialogControls& into)
+void AddControls(QWidget& parent, std::span<const ControlEntry> controls, CDialogControls& into)
 {
     const CDialogUnits units(parent.font());
     QButtonGroup* radios = nullptr;
     QList<std::pair<QLabel*, const char*>> buddies;
     QWidget* previous = nullptr;
-    for (const ControlSpec& spec : controls) {
-        const QString text = spec.text != 0 ? LangText(spec.text) : QString();
-        QWidget* control = CreateControl(parent, spec, text);
-        control->setObjectName(QString::fromLatin1(spec.objectName));
-        control->setGeometry(units.ToPixels(spec.rect));
+    for (const ControlEntry& entry : controls) {
+        const QString text = entry.text != 0 ? LangText(entry.text) : QString();
+        QWidget* control = CreateControl(parent, entry, text);
+        control->setObjectName(QString::fromLatin1(entry.objectName));
+        control->setGeometry(units.ToPixels(entry.rect));
         if (!text.isEmpty())
             control->setAccessibleName(PlainControlText(text));
-        if (spec.kind == ControlKind::Radio) {
+        if (entry.kind == ControlKind::Radio) {
             if (radios == nullptr)
                 radios = new QButtonGroup(&parent);
             radios->addButton(static_cast<QRadioButton*>(control));
         } else {
             radios = nullptr;
         }
-        if (spec.kind == ControlKind::Label && spec.buddy != nullptr)
-            buddies.append({static_cast<QLabel*>(control), spec.buddy});
+        if (entry.kind == ControlKind::Label && entry.buddy != nullptr)
+            buddies.append({static_cast<QLabel*>(control), entry.buddy});
         // Groups and labels take no focus; the rest follow the table in tab order.
         if (control->focusPolicy() != Qt::NoFocus) {
             if (previous != nullptr)
@@ -133,7 +133,7 @@ void AddControls(QWidget& parent, std::span<const ControlSpec> controls, CDialog
             previous = control;
         }
         // A group box drawn after its contents would hide them: frames go to the back.
-        if (spec.kind == ControlKind::Group)
+        if (entry.kind == ControlKind::Group)
             control->lower();
         into.Add(control);
     }
@@ -153,13 +153,13 @@ void AddControls(QWidget& parent, std::span<const ControlSpec> controls, CDialog
     }
 }
 
-CDialogControls BuildDialog(QWidget& parent, const DialogSpec& spec)
+CDialogControls BuildDialog(QWidget& parent, const DialogLayout& layout)
 {
-    if (spec.caption != 0)
-        parent.setWindowTitle(LangText(spec.caption));
-    if (!spec.size.isEmpty())
-        parent.setFixedSize(CDialogUnits(parent.font()).ToPixels(spec.size));
+    if (layout.caption != 0)
+        parent.setWindowTitle(LangText(layout.caption));
+    if (!layout.size.isEmpty())
+        parent.setFixedSize(CDialogUnits(parent.font()).ToPixels(layout.size));
     CDialogControls controls;
-    AddControls(parent, spec.controls, controls);
+    AddControls(parent, layout.controls, controls);
     return controls;
 }

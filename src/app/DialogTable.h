@@ -33,7 +33,7 @@ enum class ControlKind {
     DatePicker,
 };
 
-struct ControlSpec {
+struct ControlEntry {
     ControlKind kind;
     const char* objectName;
     std::int32_t text; // LangText number; 0 for none
@@ -41,10 +41,10 @@ struct ControlSpec {
     const char* buddy = nullptr;
 };
 
-struct DialogSpec {
+struct DialogLayout {
     std::int32_t caption; // LangText number; 0 keeps the caption
     QSize size;           // dialog units; an empty size leaves the dialog's size alone
-    std::span<const ControlSpec> controls;
+    std::span<const ControlEntry> controls;
 };
 
 // The controls of a built dialog by objectName.
@@ -63,12 +63,12 @@ private:
 };
 
 // Creates the table's controls on `parent` (a dialog or a view), sets the caption and a fixed
-// size when the spec gives them, and returns the controls. Buttons named "okButton" and
+// size when the layout gives them, and returns the controls. Buttons named "okButton" and
 // "cancelButton" of a QDialog accept and reject it.
-CDialogControls BuildDialog(QWidget& parent, const DialogSpec& spec);
+CDialogControls BuildDialog(QWidget& parent, const DialogLayout& layout);
 
 // The same for controls added to a page of an existing dialog, without caption or size.
-void AddControls(QWidget& parent, std::span<const ControlSpec> controls, CDialogControls& into);
+void AddControls(QWidget& parent, std::span<const ControlEntry> controls, CDialogControls& into);
 
 // The text as a screen reader should say it: mnemonic marks removed, line breaks as spaces.
 QString PlainControlText(const QString& text);

@@ -47,7 +47,7 @@ constexpr OwnText kTexts[] = {
     {"testButton", kTestText},
 };
 
-constexpr ControlSpec kDataSourceControls[] = {
+constexpr ControlEntry kDataSourceControls[] = {
     {ControlKind::Radio, "sqliteRadio", 0, {7, 7, 266, 10}},
     {ControlKind::Radio, "postgresRadio", 0, {7, 40, 266, 10}},
     {ControlKind::Label, "fileLabel", 0, {17, 22, 30, 8}, "fileEdit"},
@@ -67,7 +67,7 @@ constexpr ControlSpec kDataSourceControls[] = {
     {ControlKind::Button, "cancelButton", TextId::kCancel, {223, 128, 50, 14}},
 };
 
-constexpr DialogSpec kDataSourceDialog = {0, {280, 149}, kDataSourceControls};
+constexpr DialogLayout kDataSourceDialog = {0, {280, 149}, kDataSourceControls};
 
 // The PostgreSQL fields, enabled only while that choice is made; the file fields likewise.
 constexpr const char* kPostgresFields[] = {"hostLabel", "hostEdit", "portLabel", "portEdit", "databaseLabel",

@@ -15,14 +15,14 @@ namespace {
 
 using namespace TextId;
 
-constexpr ControlSpec kLocationControls[] = {
+constexpr ControlEntry kLocationControls[] = {
     {ControlKind::Edit, "connectionEdit", 0, {7, 7, 346, 12}},
     {ControlKind::Button, "changeButton", kChange, {7, 26, 50, 14}},
     {ControlKind::DefaultButton, "okButton", kOK, {247, 26, 50, 14}},
     {ControlKind::Button, "cancelButton", kCancel, {303, 26, 50, 14}},
 };
 
-constexpr DialogSpec kLocationDialog = {kDatabaseLocation5114, {360, 47}, kLocationControls};
+constexpr DialogLayout kLocationDialog = {kDatabaseLocation5114, {360, 47}, kLocationControls};
 
 } // namespace
 

@@ -19,21 +19,21 @@ constexpr const char* kUnusableAtStartMessage =
 constexpr const char* kUnusableAtChangeMessage =
     "The database modification password cannot be changed: %1.";
 
-constexpr ControlSpec kPasswordControls[] = {
+constexpr ControlEntry kPasswordControls[] = {
     {ControlKind::PasswordEdit, "passwordEdit", 0, {7, 7, 206, 12}},
     {ControlKind::DefaultButton, "okButton", kOK, {107, 26, 50, 14}},
     {ControlKind::Button, "cancelButton", kCancel, {163, 26, 50, 14}},
 };
 
-constexpr DialogSpec kPasswordDialog = {kDatabaseModificationPassword, {220, 47}, kPasswordControls};
+constexpr DialogLayout kPasswordDialog = {kDatabaseModificationPassword, {220, 47}, kPasswordControls};
 
-constexpr ControlSpec kWrongControls[] = {
+constexpr ControlEntry kWrongControls[] = {
     {ControlKind::Label, "messageLabel", kYouEnteredWrongPassowdPleaseRetry, {7, 7, 156, 34}},
     {ControlKind::DefaultButton, "okButton", kRetry, {29, 48, 50, 14}},
     {ControlKind::Button, "cancelButton", kContinue, {91, 48, 50, 14}},
 };
 
-constexpr DialogSpec kWrongDialog = {kWrongPassword, {170, 69}, kWrongControls};
+constexpr DialogLayout kWrongDialog = {kWrongPassword, {170, 69}, kWrongControls};
 
 // The password as typed, or the empty answer of a cancelled prompt.
 QString AskPassword(QWidget* owner, const QString& caption, bool* confirmed = nullptr)

@@ -35,7 +35,7 @@ constexpr std::array<std::int32_t, 3> kLptPorts = {kLptPort278, kLptPort378, kLp
 constexpr std::array<std::int32_t, 3> kLptTexts = {kLPTPortAddress278, kLPTPortAddress378, kLPTPortAddress3BC};
 
 // Two columns of groups; rectangles in dialog units of the 432 x 301 form.
-constexpr ControlSpec kPropertiesControls[] = {
+constexpr ControlEntry kPropertiesControls[] = {
     // Left column.
     {ControlKind::Group, "worksBestGroup", kWorksBestWithSmallDatabasesLess, {7, 4, 218, 38}},
     {ControlKind::CheckBox, "checkNameCheck", kCheckPersonSNameWhileWriting, {14, 15, 206, 10}},
@@ -93,7 +93,7 @@ constexpr ControlSpec kPropertiesControls[] = {
     {ControlKind::Button, "cancelButton", kCancel, {373, 280, 52, 14}},
 };
 
-constexpr DialogSpec kPropertiesDialog = {kProperties5210, {432, 301}, kPropertiesControls};
+constexpr DialogLayout kPropertiesDialog = {kProperties5210, {432, 301}, kPropertiesControls};
 
 // The dialog shows a ratio cut to a whole number. A value that is no number at all shows
 // nothing, so that OK asks for one instead of storing a made-up value.

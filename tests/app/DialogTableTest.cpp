@@ -18,16 +18,16 @@
 namespace {
 
 constexpr std::array kControls = {
-    ControlSpec{ControlKind::Group, "scannerGroup", TextId::kScanner, QRect(4, 4, 120, 40)},
-    ControlSpec{ControlKind::Radio, "compaqRadio", TextId::kCompaqScanner, QRect(10, 14, 100, 10)},
-    ControlSpec{ControlKind::Radio, "uareuRadio", TextId::kUAreUScanner, QRect(10, 26, 100, 10)},
-    ControlSpec{ControlKind::Label, "rotationLabel", TextId::kAllowedFingerRotationInDegrees, QRect(4, 50, 100, 8),
+    ControlEntry{ControlKind::Group, "scannerGroup", TextId::kScanner, QRect(4, 4, 120, 40)},
+    ControlEntry{ControlKind::Radio, "compaqRadio", TextId::kCompaqScanner, QRect(10, 14, 100, 10)},
+    ControlEntry{ControlKind::Radio, "uareuRadio", TextId::kUAreUScanner, QRect(10, 26, 100, 10)},
+    ControlEntry{ControlKind::Label, "rotationLabel", TextId::kAllowedFingerRotationInDegrees, QRect(4, 50, 100, 8),
                 "rotationEdit"},
-    ControlSpec{ControlKind::Edit, "rotationEdit", 0, QRect(108, 48, 30, 12)},
-    ControlSpec{ControlKind::Radio, "otherRadio", TextId::kOK, QRect(4, 64, 40, 10)},
-    ControlSpec{ControlKind::CheckBox, "featuresCheck", TextId::kShowFingerprintFeatures, QRect(4, 76, 120, 10)},
-    ControlSpec{ControlKind::DefaultButton, "okButton", TextId::kOK, QRect(4, 90, 50, 14)},
-    ControlSpec{ControlKind::Button, "cancelButton", TextId::kCancel, QRect(60, 90, 50, 14)},
+    ControlEntry{ControlKind::Edit, "rotationEdit", 0, QRect(108, 48, 30, 12)},
+    ControlEntry{ControlKind::Radio, "otherRadio", TextId::kOK, QRect(4, 64, 40, 10)},
+    ControlEntry{ControlKind::CheckBox, "featuresCheck", TextId::kShowFingerprintFeatures, QRect(4, 76, 120, 10)},
+    ControlEntry{ControlKind::DefaultButton, "okButton", TextId::kOK, QRect(4, 90, 50, 14)},
+    ControlEntry{ControlKind::Button, "cancelButton", TextId::kCancel, QRect(60, 90, 50, 14)},
 };
 
 } // namespace
@@ -49,14 +49,14 @@ private slots:
 void DialogTableTest::controlsFollowTheirTable()
 {
     QDialog dialog;
-    const CDialogControls controls = BuildDialog(dialog, DialogSpec{TextId::kProperties5210, QSize(200, 110), kControls});
+    const CDialogControls controls = BuildDialog(dialog, DialogLayout{TextId::kProperties5210, QSize(200, 110), kControls});
     const CDialogUnits units(dialog.font());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Properties"));
     QCOMPARE(dialog.size(), units.ToPixels(QSize(200, 110)));
-    for (const ControlSpec& spec : kControls) {
-        QWidget* control = controls.Find(QString::fromLatin1(spec.objectName));
-        QVERIFY2(control != nullptr, spec.objectName);
-        QCOMPARE(control->geometry(), units.ToPixels(spec.rect));
+    for (const ControlEntry& entry : kControls) {
+        QWidget* control = controls.Find(QString::fromLatin1(entry.objectName));
+        QVERIFY2(control != nullptr, entry.objectName);
+        QCOMPARE(control->geometry(), units.ToPixels(entry.rect));
     }
     QCOMPARE(controls.Get<QRadioButton>("compaqRadio")->text(), QStringLiteral("Compa&q scanner"));
     QCOMPARE(controls.Get<QCheckBox>("featuresCheck")->text(), LangText(TextId::kShowFingerprintFeatures));
@@ -69,7 +69,7 @@ void DialogTableTest::controlsFollowTheirTable()
 void DialogTableTest::tabOrderIsTableOrder()
 {
     QDialog dialog;
-    const CDialogControls controls = BuildDialog(dialog, DialogSpec{0, QSize(), kControls});
+    const CDialogControls controls = BuildDialog(dialog, DialogLayout{0, QSize(), kControls});
     QStringList order;
     // Labels and frames sit in the chain too, but never take focus.
     QWidget* w = controls.Find("compaqRadio");
@@ -85,7 +85,7 @@ void DialogTableTest::tabOrderIsTableOrder()
 void DialogTableTest::radiosInARunFormOneGroup()
 {
     QDialog dialog;
-    const CDialogControls controls = BuildDialog(dialog, DialogSpec{0, QSize(), kControls});
+    const CDialogControls controls = BuildDialog(dialog, DialogLayout{0, QSize(), kControls});
     auto* compaq = controls.Get<QRadioButton>("compaqRadio");
     auto* uareu = controls.Get<QRadioButton>("uareuRadio");
     auto* other = controls.Get<QRadioButton>("otherRadio");
@@ -100,7 +100,7 @@ void DialogTableTest::radiosInARunFormOneGroup()
 void DialogTableTest::labelsNameTheirBuddies()
 {
     QDialog dialog;
-    const CDialogControls controls = BuildDialog(dialog, DialogSpec{0, QSize(), kControls});
+    const CDialogControls controls = BuildDialog(dialog, DialogLayout{0, QSize(), kControls});
     auto* edit = controls.Get<QLineEdit>("rotationEdit");
     QCOMPARE(controls.Get<QLabel>("rotationLabel")->buddy(), edit);
     QCOMPARE(edit->accessibleName(), QStringLiteral("Allowed finger rotation (in degrees)"));
@@ -111,7 +111,7 @@ void DialogTableTest::okAndCancelCloseTheDialog()
 {
     for (const char* name : {"okButton", "cancelButton"}) {
         QDialog dialog;
-        const CDialogControls controls = BuildDialog(dialog, DialogSpec{0, QSize(), kControls});
+        const CDialogControls controls = BuildDialog(dialog, DialogLayout{0, QSize(), kControls});
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QTest::mouseClick(controls.Get<QPushButton>(name), Qt::LeftButton);
