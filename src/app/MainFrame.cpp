@@ -95,7 +95,7 @@ void CMainFrame::BuildMenus()
     menuBar()->setObjectName(QStringLiteral("menuBar"));
     QMenu* popup = nullptr;
     QMenu* submenu = nullptr;
-    for (const MenuItemSpec& item : MainMenuTable()) {
+    for (const MenuItem& item : MainMenuTable()) {
         QAction* action = nullptr;
         const QString text = item.text != 0 ? LangText(item.text) : QString();
         switch (item.entry) {

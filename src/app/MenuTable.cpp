@@ -6,7 +6,7 @@ namespace {
 
 using enum MenuEntry;
 
-constexpr MenuItemSpec kMenus[] = {
+constexpr MenuItem kMenus[] = {
     {Popup, "operationsMenu", TextId::kOperations, kAllMenus},
     {Action, "verificationAction", TextId::kVerification, kAllMenus},
     {Action, "identificationAction", TextId::kIdentification, kAllMenus},
@@ -63,4 +63,4 @@ unsigned MenuOf(WindowKind kind)
     return kMainMenu;
 }
 
-std::span<const MenuItemSpec> MainMenuTable() { return kMenus; }
+std::span<const MenuItem> MainMenuTable() { return kMenus; }

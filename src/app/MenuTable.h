@@ -27,11 +27,11 @@ enum class MenuEntry {
     SubmenuAction,
 };
 
-struct MenuItemSpec {
+struct MenuItem {
     MenuEntry entry;
     const char* objectName; // camelCase purpose; none for separators
     std::int32_t text;      // LangText number; 0 for separators
     unsigned menus;         // MenuSet bits of the menus that contain the entry
 };
 
-std::span<const MenuItemSpec> MainMenuTable();
+std::span<const MenuItem> MainMenuTable();
