@@ -14,6 +14,10 @@ struct EventRecord {
     std::int32_t FPID = 0;
 };
 
+// How an event's time is written: both engines take this text as a date and time; SQLite keeps
+// it as it is, which sorts and compares in time order.
+inline constexpr const char* kEventDateFormat = "yyyy-MM-dd HH:mm:ss";
+
 // Where the time of a new event comes from; the tests fix it.
 using EventClock = std::function<QDateTime()>;
 

@@ -13,10 +13,6 @@ namespace {
 
 constexpr const char* kInsertEvent = "insert into Events (PERID, [DATE], SIMILARITY, FPID) values (?, ?, ?, ?)";
 constexpr const char* kDeleteEvents = "delete from Events where ";
-// Both engines take this text as a date and time; SQLite keeps it as it is, which sorts and
-// compares in time order.
-constexpr const char* kEventDateFormat = "yyyy-MM-dd HH:mm:ss";
-
 // PostgreSQL gives the timestamp, SQLite the text it keeps.
 QDateTime ReadEventTime(const QVariant& value)
 {

@@ -1,5 +1,7 @@
 #include "views/RecordSource.h"
 
+#include "db/EventRecords.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -70,7 +72,11 @@ QVariant CRecordSource::data(const QModelIndex& index, int role) const
         if (edited != m_edited.cend())
             return *edited;
     }
-    return QSqlQueryModel::data(index, role);
+    const QVariant value = QSqlQueryModel::data(index, role);
+    // PostgreSQL delivers dates as dates; they read as SQLite keeps them, to the second.
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QString::fromLatin1(kEventDateFormat));
+    return value;
 }
 
 bool CRecordSource::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -58,6 +58,9 @@ bool WithConnection(const QString& connectionString, const std::function<void(QS
 
 void EnsureCoreApplication()
 {
+    // Widget tests have their own application object already.
+    if (QCoreApplication::instance())
+        return;
     static int argc = 1;
     static char name[] = "db_tests";
     static char* argv[] = {name, nullptr};

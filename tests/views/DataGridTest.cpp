@@ -47,18 +47,24 @@ private slots:
         grid.SetSource(&source);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QVERIFY2(source.rowCount() < 1000, qPrintable(QString::number(source.rowCount())));
+        // The PostgreSQL driver hands the client the whole result at once; SQLite steps through
+        // it as the grid asks.
+        const bool stepwise = ViewTestEngine() == SqlEngine::Sqlite;
+        if (stepwise)
+            QVERIFY2(source.rowCount() < 1000, qPrintable(QString::number(source.rowCount())));
         QCOMPARE(grid.CurrentRow(), 0);
 
         // Scrolling to the bottom of what was read reads the next batch only.
         QScrollBar* bar = grid.Table()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
-        QVERIFY(source.rowCount() < 2000);
+        if (stepwise)
+            QVERIFY(source.rowCount() < 2000);
 
         grid.SetCurrentRow(5000);
         QCOMPARE(grid.CurrentRow(), 5000);
-        QVERIFY(source.rowCount() < kPersons);
+        if (stepwise)
+            QVERIFY(source.rowCount() < kPersons);
         QCOMPARE(Cell(grid, 5000, 2), QStringLiteral("Surname5000"));
 
         grid.MoveToLastRow();
@@ -99,7 +105,9 @@ private slots:
         QCOMPARE(source.index(1, 0).data().toString(), QStringLiteral("ring"));
         QVERIFY(source.Reopen({smith}));
         QCOMPARE(source.rowCount(), 1);
-        QVERIFY(source.Reopen({QStringLiteral("1 or 1=1")}));
+        // Text bound where a number is compared is a value, never SQL: SQLite finds no row,
+        // PostgreSQL refuses the value.
+        source.Reopen({QStringLiteral("1 or 1=1")});
         QCOMPARE(source.rowCount(), 0);
         QVERIFY(!source.Open(fixture.database.Connection(), fixture.database.Engine(),
                              QStringLiteral("select * from NoSuchTable")));

@@ -1,5 +1,7 @@
 #include "ViewFixture.h"
 
+#include "TestDatabase.h"
+
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "views/DataGrid.h"
@@ -9,12 +11,50 @@
 #include <QTableView>
 #include <QVariant>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kSkipCode = 77;
+
+// A program run against a server that is not there skips as a whole, before any test starts.
+const bool kServerChecked = [] {
+    if (ViewTestEngine() == SqlEngine::Postgres && TestServerConnectionString().isEmpty()) {
+        std::fputs("LORVANE_TEST_PG is not set (scripts/pg-test-server start): skipped\n", stderr);
+        std::exit(kSkipCode);
+    }
+    return true;
+}();
+
+} // namespace
+
+SqlEngine ViewTestEngine()
+{
+    return qEnvironmentVariable("LORVANE_VIEW_ENGINE") == QLatin1String("postgres") ? SqlEngine::Postgres
+                                                                                     : SqlEngine::Sqlite;
+}
+
 CViewFixture::CViewFixture()
     : app{database, settings, eventColumns, managerColumns, services.Services(), false, QString(), {}, {}, {}}
 {
-    const QString path = folder.filePath(QString::fromLatin1(kDatabaseFileName));
-    if (CreateDatabaseFile(path))
-        database.OpenDatabase(SqliteConnectionString(path));
+    QString connectionString;
+    if (ViewTestEngine() == SqlEngine::Postgres) {
+        server = std::make_unique<CTestDatabase>(SqlEngine::Postgres);
+        connectionString = server->ConnectionString();
+    } else {
+        const QString path = folder.filePath(QString::fromLatin1(kDatabaseFileName));
+        if (CreateDatabaseFile(path))
+            connectionString = SqliteConnectionString(path);
+    }
+    if (!connectionString.isEmpty() && database.OpenDatabase(connectionString) == kDatabaseOpen)
+        app.connectionString = connectionString;
+}
+
+CViewFixture::~CViewFixture()
+{
+    // The server drops a database only once nobody is connected to it.
+    database.CloseDatabase();
 }
 
 std::int32_t CViewFixture::AddPerson(const QString& name, const QString& surname, const QString& description)
@@ -31,9 +71,10 @@ std::int32_t CViewFixture::AddFingerprint(std::int32_t perid, const QString& des
     query.addBindValue(description);
     query.addBindValue(hand);
     query.addBindValue(finger);
-    if (!query.exec())
+    if (!query.exec() || !query.exec(QStringLiteral("select max(FPID) from Fingerprints")) || !query.next())
         return -1;
-    return query.lastInsertId().toInt();
+    // The largest key is the new row's on both engines; PostgreSQL gives no last insert id.
+    return query.value(0).toInt();
 }
 
 bool CViewFixture::AddEvent(std::int32_t perid, std::int32_t fpid, const QDateTime& date, int similarity)

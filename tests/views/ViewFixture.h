@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/ColumnWidths.h"
 #include "db/FingerprintDatabase.h"
+#include "db/SqlDialect.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,15 +13,24 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <memory>
 
 class CDataGrid;
+class CTestDatabase;
 
-// A fresh SQLite database opened as the program opens it, with the application context the
-// views are given. Rows are written straight into the tables: the grids read tables, and
+// The engine of the view tests: SQLite, or PostgreSQL when LORVANE_VIEW_ENGINE is "postgres"
+// (a test program run that way ends with the skip code 77 at once when LORVANE_TEST_PG names
+// no server).
+SqlEngine ViewTestEngine();
+
+// A fresh database of the tests' engine opened as the program opens it (SQLite in the program
+// folder, or a new database on the test server), with the application context the views are
+// given. Rows are written straight into the tables: the grids read tables, and
 // fingerprints need no template to be listed.
 class CViewFixture {
 public:
     CViewFixture();
+    ~CViewFixture();
     bool IsOpen() const { return database.IsDatabaseOpen(); }
 
     std::int32_t AddPerson(const QString& name, const QString& surname, const QString& description = QString());
@@ -31,6 +41,7 @@ public:
     bool Execute(const QString& sql);
 
     QTemporaryDir folder;
+    std::unique_ptr<CTestDatabase> server;
     CFingerprintDatabase database;
     AppSettings settings;
     EventColumns eventColumns;
