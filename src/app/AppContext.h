@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ColumnWidths.h"
+#include "app/EnrolmentDialogs.h"
 #include "app/Services.h"
 
 #include <QString>
@@ -27,4 +28,6 @@ struct CAppContext {
     std::function<void()> refreshEventViews;
     std::function<void()> refreshManagerViews;
     std::function<void()> updateAllDocuments;
+
+    EnrolmentDialogs enrolment;
 };

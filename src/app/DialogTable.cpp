@@ -2,6 +2,7 @@
 
 #include "app/DialogUnits.h"
 #include "app/LangText.h"
+#include "app/PersonCombo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -62,6 +63,8 @@ QWidget* CreateControl(QWidget& parent, const ControlEntry& entry, const QString
         combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     }
+    case ControlKind::PersonChooser:
+        return new CPersonCombo(&parent);
     case ControlKind::Slider: {
         auto* slider = new QSlider(Qt::Horizontal, &parent);
         slider->setTickPosition(QSlider::TicksBelow);

@@ -31,6 +31,7 @@ enum class ControlKind {
     ListBox,
     Picture,      // a frame the dialog paints into
     DatePicker,
+    PersonChooser, // the persons chooser (CPersonCombo)
 };
 
 struct ControlEntry {

@@ -18,6 +18,7 @@
 #include "views/PropertiesDlg.h"
 #include "views/ViewEvent.h"
 
+#include <QMenu>
 #include <QAction>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -31,14 +32,13 @@ CLorvaneApp::CLorvaneApp(CServices services) : CLorvaneApp(nullptr, &services) {
 CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices* services)
     : m_ownServices(std::move(own)),
       m_context{m_database, m_settings, m_eventColumns, m_managerColumns,
-                Traced(m_ownServices ? m_ownServices->Services() : *services), false, QString(), {}, {}, {}},
+                Traced(m_ownServices ? m_ownServices->Services() : *services), false, QString(), {}, {}, {}, {}},
       m_passwordPrompt(AskModificationPassword)
 {
     const auto missing = [this](QWidget*, CAppContext&) { NotAvailable(); };
     m_verificationDialog = missing;
     m_identificationDialog = missing;
     m_fingerprintTypesDialog = missing;
-    m_addFingerprints = [this](QWidget*, std::uint8_t) { NotAvailable(); };
     m_context.refreshEventViews = [this] { RefreshEventViews(); };
     m_context.refreshManagerViews = [this] { RefreshManagerViews(); };
     m_context.updateAllDocuments = [this] { UpdateAllDocuments(); };
@@ -193,9 +193,7 @@ void CLorvaneApp::ShowError(std::int32_t text)
 void CLorvaneApp::NotAvailable()
 {
     // The dialogs of later versions plug in here; until then the operator is told so.
-    m_context.services.prompter.ShowMessage(m_frame.get(), m_frame->windowTitle(),
-                                            QStringLiteral("This command is not available yet."),
-                                            IPrompter::Icon::Information);
+    ShowNotAvailable(m_context.services.prompter, m_frame.get());
 }
 
 void CLorvaneApp::ApplyScannerType(std::int32_t scannerType)
@@ -223,9 +221,11 @@ void CLorvaneApp::Identification()
 
 void CLorvaneApp::OpenManagerWindow()
 {
-    if (RequireDatabase())
-        m_frame->AddDocumentWindow(new CFingerprintView(m_context), WindowKind::Manager,
-                                   TextId::kFingerprintDatabaseManagerWindowFingerprintDatabase);
+    if (!RequireDatabase())
+        return;
+    auto* view = new CFingerprintView(m_context);
+    view->SetAddMenu(m_frame->Action("addFingerprintsMenu")->menu());
+    m_frame->AddDocumentWindow(view, WindowKind::Manager, TextId::kFingerprintDatabaseManagerWindowFingerprintDatabase);
 }
 
 void CLorvaneApp::OpenEventViewer()
@@ -287,7 +287,7 @@ void CLorvaneApp::AddFingerprints(std::uint8_t mode)
 {
     if (m_frame->ActiveKind() != WindowKind::Manager || !m_context.modificationAllowed)
         return;
-    m_addFingerprints(m_frame->MdiArea()->currentSubWindow()->widget(), mode);
+    static_cast<CFingerprintView*>(m_frame->MdiArea()->currentSubWindow()->widget())->AddFingerprints(mode);
 }
 
 void CLorvaneApp::RefreshEventViews()

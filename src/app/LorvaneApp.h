@@ -53,10 +53,6 @@ public:
     void SetVerificationDialog(DialogCommand dialog) { m_verificationDialog = std::move(dialog); }
     void SetIdentificationDialog(DialogCommand dialog) { m_identificationDialog = std::move(dialog); }
     void SetFingerprintTypesDialog(DialogCommand dialog) { m_fingerprintTypesDialog = std::move(dialog); }
-    // The add commands of the manager menu, with the manager window and the add-fingerprints
-    // mode (kAddSingleFinger ... kAddBothHands).
-    using AddCommand = std::function<void(QWidget* managerView, std::uint8_t mode)>;
-    void SetAddFingerprintsCommand(AddCommand command) { m_addFingerprints = std::move(command); }
     using PasswordPrompt = std::function<bool(QWidget* owner, const CServices& services)>;
     void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
     // Starts (U.are.U) or stops (Compaq) the reader when the settings name a scanner type.
@@ -108,7 +104,6 @@ private:
     DialogCommand m_verificationDialog;
     DialogCommand m_identificationDialog;
     DialogCommand m_fingerprintTypesDialog;
-    AddCommand m_addFingerprints;
     PasswordPrompt m_passwordPrompt;
     std::function<void(std::int32_t)> m_scannerTypeHook;
 };

@@ -48,3 +48,10 @@ IPrompter::Answer CMessageBoxPrompter::AskYesNo(QWidget* owner, const QString& c
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
+
+void ShowNotAvailable(IPrompter& prompter, QWidget* owner)
+{
+    const QString caption = owner != nullptr ? owner->window()->windowTitle() : QString();
+    prompter.ShowMessage(owner, caption, QStringLiteral("This command is not available yet."),
+                         IPrompter::Icon::Information);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "db/DatabaseRecords.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CFingerSample;
+class QWidget;
+
+// A fingerprint an enrolment dialog produced, for the database manager to store.
+struct EnrolledFingerprint {
+    FingerprintRecord fingerprint; // PERID, HAND, FINGER, FPDESC (and FPID for a change)
+    // The template; null when a changed fingerprint kept its image.
+    std::shared_ptr<const CFingerSample> sample;
+};
+
+// The enrolment dialogs the database manager opens; the manager stores what they produce. A
+// dialog left empty is not part of this build, and its command says so.
+struct EnrolmentDialogs {
+    // The New Fingerprint dialog, started on a person; nothing when cancelled.
+    std::function<std::optional<EnrolledFingerprint>(QWidget* owner, std::int32_t perid)> newFingerprint;
+    // The Modify Fingerprint dialog on a stored fingerprint; nothing when cancelled.
+    std::function<std::optional<EnrolledFingerprint>(QWidget* owner, std::int32_t fpid, const QString& fpdesc)>
+        modifyFingerprint;
+    // The hand wizard over an add mode's finger positions and the review of what it captured:
+    // the fingerprints to store, in order; none when nothing was captured or the review was
+    // cancelled.
+    std::function<std::vector<EnrolledFingerprint>(QWidget* owner, std::uint8_t mode)> enrolHand;
+};
