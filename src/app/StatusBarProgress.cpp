@@ -8,8 +8,17 @@ IWorkProgress::~IWorkProgress() = default;
 void CStatusBarProgress::AttachPane(QLabel* pane)
 {
     m_pane = pane;
-    if (m_pane)
-        m_pane->setText(m_text);
+    if (!m_pane)
+        return;
+    m_paneName = m_pane->accessibleName();
+    Show();
+}
+
+void CStatusBarProgress::Show()
+{
+    m_pane->setText(m_text);
+    // A screen reader reads the pane's name: the text, or what the pane is while it is empty.
+    m_pane->setAccessibleName(m_text.isEmpty() ? m_paneName : m_text);
 }
 
 void CStatusBarProgress::BeginWait()
@@ -29,7 +38,7 @@ void CStatusBarProgress::ShowStatus(const QString& text)
     m_text = text;
     if (!m_pane)
         return;
-    m_pane->setText(text);
+    Show();
     // The text must be seen while the GUI thread is still busy with the work it announces.
     m_pane->repaint();
 }

@@ -19,7 +19,10 @@ public:
     QString StatusText() const override { return m_text; }
 
 private:
+    void Show();
+
     QPointer<QLabel> m_pane;
+    QString m_paneName;
     QString m_text;
     int m_waits = 0;
 };

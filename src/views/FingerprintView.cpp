@@ -168,6 +168,7 @@ CFingerprintView::CFingerprintView(CAppContext& app, QWidget* parent)
         for (const char* name : kModifyingButtons)
             Button(name)->setEnabled(false);
     Initialise();
+    FitButtons();
     LayOut();
 }
 
@@ -230,6 +231,28 @@ bool CFingerprintView::eventFilter(QObject* watched, QEvent* event)
     return QScrollArea::eventFilter(watched, event);
 }
 
+void CFingerprintView::FitButtons()
+{
+    // A button is made wider where its text would be cut, and those after it in its row move
+    // along; the add button fits the longest of its four texts, so the row stays put when the
+    // mode changes.
+    QPushButton* add = Button("addFingerprintsButton");
+    const QString shown = add->text();
+    int widest = 0;
+    for (const std::int32_t text : kAddModeTexts) {
+        add->setText(LangText(text));
+        widest = std::max(widest, add->sizeHint().width());
+    }
+    add->setText(shown);
+    static_assert(std::tuple_size_v<decltype(m_extraWidths)> == std::size(kControls));
+    const CDialogUnits units(font());
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        QPushButton* button = Button(kControls[i].objectName);
+        const int needed = button == add ? widest : button->sizeHint().width();
+        m_extraWidths[i] = std::max(0, needed - units.ToPixelsX(kControls[i].rect.width()));
+    }
+}
+
 void CFingerprintView::LayOut()
 {
     const CDialogUnits units(font());
@@ -241,10 +264,18 @@ void CFingerprintView::LayOut()
     const int top = units.ToPixelsY(kGridsTop);
     m_personsGrid->setGeometry(0, top, gridWidth, gridHeight);
     m_fingerprintsGrid->setGeometry(fingerprintsLeft, top, gridWidth, gridHeight);
-    for (int i = kFirstFingerprintControl; i < int(std::size(kControls)); ++i) {
+    int shift = 0;
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const QRect rect = kControls[i].rect;
-        QWidget* button = m_controls.Find(QString::fromLatin1(kControls[i].objectName));
-        button->move(fingerprintsLeft + units.ToPixelsX(rect.x() - kFingerprintsLeft), units.ToPixelsY(rect.y()));
+        const bool fingerprintRow = int(i) >= kFirstFingerprintControl;
+        if (int(i) == kFirstFingerprintControl)
+            shift = 0;
+        const int left = fingerprintRow ? fingerprintsLeft + units.ToPixelsX(rect.x() - kFingerprintsLeft)
+                                        : units.ToPixelsX(rect.x());
+        Button(kControls[i].objectName)
+            ->setGeometry(left + shift, units.ToPixelsY(rect.y()), units.ToPixelsX(rect.width()) + m_extraWidths[i],
+                          units.ToPixelsY(rect.height()));
+        shift += m_extraWidths[i];
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QScrollArea>
 
+#include <array>
 #include <cstdint>
 
 struct CAppContext;
@@ -52,6 +53,7 @@ protected:
 private:
     bool Initialise();
     void ConnectButtons();
+    void FitButtons();
     void LayOut();
     void CurrentPersonChanged();
     void ShowCurrentPerson(const char* format);
@@ -73,6 +75,8 @@ private:
     CDataGrid* m_personsGrid;
     CDataGrid* m_fingerprintsGrid;
     QMenu* m_addMenu = nullptr;
+    // Pixels added to each button of the form's table so that its text fits.
+    std::array<int, 15> m_extraWidths{};
     bool m_initialized = false;
     bool m_followPerson = true;
     // The person last shown in the status bar.

@@ -5,6 +5,7 @@ by position, so a journey breaks only when what the operator sees changes.
 """
 
 import os
+import sqlite3
 import subprocess
 
 import atspi_harness as h
@@ -17,6 +18,8 @@ PASSWORD_PROMPT = "Database modification password"
 WRONG_PASSWORD = "Wrong password"
 PROPERTIES = "Properties"
 CHECK_NAME_BOX = "Check person's name while writing"
+PERSONS_DATA = "Persons data"
+DELETE_PERSON = "Delete current person"
 
 OPERATIONS_WITH_MANAGER = [
     "Verification", "Identification", "Fingerprint database", "Event viewer", "Refresh database",
@@ -115,6 +118,47 @@ def open_properties(app, frame):
 
 def press(window, text):
     h.do_action(h.find(window, h.pyatspi.ROLE_PUSH_BUTTON, text))
+
+
+def _folder_with_persons(session, persons):
+    """A program folder whose database holds persons, given as (name, surname, [fingerprint
+    descriptions], events per fingerprint). Fingerprints and events are written straight into
+    the tables: listing them needs no template."""
+    home = os.path.join(session.folder, "persons")
+    cli = session.programs["cli"]
+    result = subprocess.run([cli, "--home", home, "init"], capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, f"init failed: {result.stdout}{result.stderr}"
+    with sqlite3.connect(os.path.join(home, "DataBase", "dbf.sqlite")) as db:
+        day = 0
+        for name, surname, fingerprints, events in persons:
+            perid = db.execute("insert into Persons (NAME, SURNAME, PERDESC) values (?, ?, ' ')",
+                               (name, surname)).lastrowid
+            for description in fingerprints:
+                fpid = db.execute("insert into Fingerprints (PERID, FPDESC, HAND, FINGER) values (?, ?, 1, 1)",
+                                  (perid, description)).lastrowid
+                for _ in range(events):
+                    day += 1
+                    db.execute("insert into Events (PERID, [DATE], SIMILARITY, FPID) values (?, ?, 60, ?)",
+                               (perid, f"2026-03-{day:02d} 10:00:00", fpid))
+    return home
+
+
+def grid_rows(window, caption=None):
+    """The rows of a grid of a window as the screen reader reads them: cell texts joined by "|".
+    The grid is the first table, or the one whose name is caption."""
+    tables = [table for table in h.find_all(window, h.pyatspi.ROLE_TABLE)
+              if caption is None or h.plain(table.name) == caption]
+    assert tables, f"no grid {caption or ''} in {window.name!r}"
+    table = tables[0].queryTable()
+    return ["|".join(h.plain(table.getAccessibleAt(row, column).name) for column in range(table.nColumns))
+            for row in range(table.nRows)]
+
+
+def status_text(frame):
+    """The text of the status bar's first pane, as a screen reader reads it."""
+    bar = h.find(frame, h.pyatspi.ROLE_STATUS_BAR)
+    panes = h.find_all(bar, h.pyatspi.ROLE_LABEL)
+    return h.plain(panes[0].name) if panes else ""
 
 
 # --- the journeys ---------------------------------------------------------------------------
@@ -257,6 +301,48 @@ def every_control_has_a_name(session):
     exit_program(app, frame)
 
 
+def new_person_comes_last_and_into_the_status_bar(session):
+    home = _folder_with_persons(session, [("John", "Smith", ["thumb"], 0)])
+    app, frame, _ = start(session, home)
+    manager = wait_documents(frame, MANAGER, 1)[0]
+    press(manager, "New")
+    dialog = app.wait_window(PERSONS_DATA)
+    h.set_text(h.find(dialog, h.pyatspi.ROLE_TEXT, "Name:"), "Zoe")
+    h.set_text(h.find(dialog, h.pyatspi.ROLE_TEXT, "Surname:"), "Young")
+    press(dialog, "OK")
+    app.wait_closed(dialog)
+    rows = wait_until(lambda: (lambda r: len(r) == 2 and r)(grid_rows(manager, "Persons")), what="two persons")
+    assert "|Zoe|Young|" in rows[-1], f"the new person is not the last row: {rows}"
+    wait_until(lambda: status_text(frame) == "Current person:Zoe Young.",
+               what=f"the new person in the status bar (it reads {status_text(frame)!r})")
+    exit_program(app, frame)
+
+
+def deleting_a_person_asks_once_and_clears_both_windows(session):
+    home = _folder_with_persons(session, [("John", "Smith", ["thumb", "ring"], 1), ("Ann", "Brown", ["index"], 1)])
+    app, frame, _ = start(session, home)
+    viewer = wait_documents(frame, EVENT_VIEWER, 1)[0]
+    manager = wait_documents(frame, MANAGER, 1)[0]
+    assert len(grid_rows(viewer)) == 3, f"events before: {grid_rows(viewer)}"
+    press(manager, "Delete")
+    question = app.wait_window(DELETE_PERSON)
+    assert "delete?Smith John records?" in h.plain(" ".join(
+        label.name for label in h.find_all(question, h.pyatspi.ROLE_LABEL))), "the question does not name Smith John"
+    press(question, "Yes")
+    app.wait_closed(question)
+    wait_until(lambda: len(grid_rows(viewer)) == 1, what="one event left in the event viewer")
+    assert grid_rows(viewer)[0].split("|")[1:3] == ["Ann", "Brown"], grid_rows(viewer)
+    persons = grid_rows(manager, "Persons")
+    assert len(persons) == 1 and "|Ann|Brown|" in persons[0], f"persons after: {persons}"
+    # Asked once: no other message box is open.
+    assert not [w for w in app.windows() if w is not None and h.is_showing(w) and
+                h.plain(w.name) in (DELETE_PERSON, "Error")], "a second box after the deletion"
+    with sqlite3.connect(os.path.join(home, "DataBase", "dbf.sqlite")) as db:
+        left = [db.execute(f"select count(*) from {table}").fetchone()[0] for table in ("Persons", "Fingerprints", "Events")]
+    assert left == [1, 1, 1], f"persons, fingerprints and events left: {left}"
+    exit_program(app, frame)
+
+
 JOURNEYS = [
     first_start_installs_and_opens_both_windows,
     operations_menu_follows_the_active_window,
@@ -264,4 +350,6 @@ JOURNEYS = [
     wrong_password_continues_read_only,
     retry_with_the_right_password_gives_full_access,
     every_control_has_a_name,
+    new_person_comes_last_and_into_the_status_bar,
+    deleting_a_person_asks_once_and_clears_both_windows,
 ]

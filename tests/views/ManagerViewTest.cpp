@@ -342,7 +342,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(view.FingerprintsGrid().x(), units.ToPixelsX(200));
         QCOMPARE(view.PersonsGrid().width(), units.ToPixelsX(193));
-        QCOMPARE(view.Button("editFingerprintButton")->x(), units.ToPixelsX(200) + units.ToPixelsX(56));
+        // Edit keeps its place after the add button, which grows only as far as its text needs.
+        QPushButton* add = view.Button("addFingerprintsButton");
+        QCOMPARE(add->x(), units.ToPixelsX(200));
+        QVERIFY(add->width() >= add->sizeHint().width());
+        QCOMPARE(view.Button("editFingerprintButton")->x() - (add->width() - units.ToPixelsX(54)),
+                 units.ToPixelsX(200) + units.ToPixelsX(56));
 
         view.resize(units.ToPixelsX(600), units.ToPixelsY(200));
         QTRY_COMPARE(view.FingerprintsGrid().x(), view.viewport()->width() / 2);
