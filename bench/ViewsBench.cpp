@@ -2,13 +2,18 @@
 // fingerprint: filling the person chooser, one keystroke of completion in its worst case (only
 // the last person begins with the typed text, so the whole list is scanned), opening the
 // persons grid until its first screen is drawn, moving that grid to its last row, and listing
-// one person's fingerprints. The widgets run on the offscreen platform unless another is set.
+// one person's fingerprints; and the database manager window as a whole: opening it, and moving
+// to the next person (status bar and that person's fingerprints) near the start and at the end
+// of the list. The widgets run on the offscreen platform unless another is set.
+#include "app/AppContext.h"
 #include "app/LangText.h"
+#include "app/ProgramServices.h"
 #include "app/PersonCombo.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/FingerprintDatabase.h"
 #include "views/DataGrid.h"
+#include "views/FingerprintView.h"
 #include "views/RecordSource.h"
 
 #include <QApplication>
@@ -164,6 +169,53 @@ void OnePersonsFingerprints(benchmark::State& state)
     state.counters["rows"] = source.rowCount();
 }
 BENCHMARK(OnePersonsFingerprints)->Unit(benchmark::kMicrosecond);
+
+// The application's share of a manager window, on the gallery.
+struct ManagerRun {
+    ManagerRun()
+        : app{Persons().database, settings, eventColumns, managerColumns, services.Services(), true, QString(), {}, {}, {}, {}}
+    {
+    }
+    AppSettings settings;
+    EventColumns eventColumns;
+    ManagerColumns managerColumns;
+    CProgramServices services;
+    CAppContext app;
+};
+
+void OpenManagerWindow(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    ManagerRun run;
+    for (auto _ : state) {
+        CFingerprintView view(run.app);
+        view.resize(1000, 600);
+        benchmark::DoNotOptimize(view.grab());
+        state.counters["rows read"] = view.PersonsGrid().Source()->rowCount();
+    }
+}
+BENCHMARK(OpenManagerWindow)->Unit(benchmark::kMillisecond);
+
+// Arg 0: near the start of the list; 1: at its end, every row read.
+void NextPersonInManager(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    ManagerRun run;
+    CFingerprintView view(run.app);
+    view.resize(1000, 600);
+    view.grab();
+    if (state.range(0) == 1)
+        view.MovePerson(CFingerprintView::Move::Last);
+    for (auto _ : state) {
+        // Back and forth, so every step really changes the person.
+        view.MovePerson(CFingerprintView::Move::Previous);
+        view.MovePerson(CFingerprintView::Move::Next);
+        benchmark::DoNotOptimize(view.FingerprintsGrid().Source()->rowCount());
+    }
+    state.counters["rows read"] = view.PersonsGrid().Source()->rowCount();
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(NextPersonInManager)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

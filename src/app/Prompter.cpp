@@ -49,9 +49,11 @@ IPrompter::Answer CMessageBoxPrompter::AskYesNo(QWidget* owner, const QString& c
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-void ShowNotAvailable(IPrompter& prompter, QWidget* owner)
+void ShowNotAvailable(IPrompter& prompter, QWidget* owner, const QString& dialog)
 {
     const QString caption = owner != nullptr ? owner->window()->windowTitle() : QString();
-    prompter.ShowMessage(owner, caption, QStringLiteral("This command is not available yet."),
-                         IPrompter::Icon::Information);
+    const QString text = dialog.isEmpty()
+                             ? QStringLiteral("This command is not available yet.")
+                             : QStringLiteral("This command needs %1, which is not available yet.").arg(dialog);
+    prompter.ShowMessage(owner, caption, text, IPrompter::Icon::Information);
 }

@@ -32,6 +32,6 @@ public:
                     Answer defaultAnswer) override;
 };
 
-// Tells the operator that a command's dialog is not part of this build, captioned with the
-// owner's window title.
-void ShowNotAvailable(IPrompter& prompter, QWidget* owner);
+// Tells the operator that a command's dialog (named by `dialog`, or not named when empty) is
+// not part of this build, captioned with the owner's window title.
+void ShowNotAvailable(IPrompter& prompter, QWidget* owner, const QString& dialog = QString());

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -235,21 +236,21 @@ void CFingerprintView::FitButtons()
 {
     // A button is made wider where its text would be cut, and those after it in its row move
     // along; the add button fits the longest of its four texts, so the row stays put when the
-    // mode changes.
-    QPushButton* add = Button("addFingerprintsButton");
-    const QString shown = add->text();
+    // mode changes. (A push button's own size hint is no guide: styles give every button a
+    // minimum width far wider than "|<".)
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) + style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const auto needed = [&](const QString& text) {
+        return fontMetrics().horizontalAdvance(PlainControlText(text)) + margins;
+    };
     int widest = 0;
-    for (const std::int32_t text : kAddModeTexts) {
-        add->setText(LangText(text));
-        widest = std::max(widest, add->sizeHint().width());
-    }
-    add->setText(shown);
+    for (const std::int32_t text : kAddModeTexts)
+        widest = std::max(widest, needed(LangText(text)));
     static_assert(std::tuple_size_v<decltype(m_extraWidths)> == std::size(kControls));
     const CDialogUnits units(font());
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         QPushButton* button = Button(kControls[i].objectName);
-        const int needed = button == add ? widest : button->sizeHint().width();
-        m_extraWidths[i] = std::max(0, needed - units.ToPixelsX(kControls[i].rect.width()));
+        const int width = button == Button("addFingerprintsButton") ? widest : needed(button->text());
+        m_extraWidths[i] = std::max(0, width - units.ToPixelsX(kControls[i].rect.width()));
     }
 }
 
@@ -451,14 +452,14 @@ void CFingerprintView::AddFingerprints(std::uint8_t mode)
     std::vector<EnrolledFingerprint> enrolled;
     if (mode == ::kAddSingleFinger) {
         if (!dialogs.newFingerprint) {
-            ShowNotAvailable(m_app.services.prompter, this);
+            ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the New Fingerprint dialog"));
             return;
         }
         if (auto one = dialogs.newFingerprint(this, CurrentPerson()))
             enrolled.push_back(std::move(*one));
     } else {
         if (!dialogs.enrolHand) {
-            ShowNotAvailable(m_app.services.prompter, this);
+            ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the hand enrolment wizard"));
             return;
         }
         enrolled = dialogs.enrolHand(this, mode);
@@ -479,7 +480,7 @@ void CFingerprintView::EditFingerprint()
     if (!CurrentFingerprint(fpid, fpdesc))
         return;
     if (!m_app.enrolment.modifyFingerprint) {
-        ShowNotAvailable(m_app.services.prompter, this);
+        ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the Modify Fingerprint dialog"));
         return;
     }
     m_followPerson = false;

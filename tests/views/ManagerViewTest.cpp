@@ -270,7 +270,7 @@ private slots:
         view.AddFingerprints(kAddBothHands);
         QCOMPARE(view.Button("addFingerprintsButton")->text(), QStringLiteral("Add &both hands"));
         QCOMPARE(run.fixture.settings.addFingerprintsMode, kAddBothHands);
-        QVERIFY2(prompter.ShowedOnlyMessage(QString(), QStringLiteral("This command is not available yet.")),
+        QVERIFY2(prompter.ShowedOnlyMessage(QString(), QStringLiteral("This command needs the hand enrolment wizard, which is not available yet.")),
                  qPrintable(prompter.Transcript()));
 
         // A hand: each fingerprint is stored on its own, a failed one does not stop the next.
@@ -345,7 +345,7 @@ private slots:
         // Edit keeps its place after the add button, which grows only as far as its text needs.
         QPushButton* add = view.Button("addFingerprintsButton");
         QCOMPARE(add->x(), units.ToPixelsX(200));
-        QVERIFY(add->width() >= add->sizeHint().width());
+        QVERIFY(add->width() > add->fontMetrics().horizontalAdvance(QStringLiteral("Add single finger")));
         QCOMPARE(view.Button("editFingerprintButton")->x() - (add->width() - units.ToPixelsX(54)),
                  units.ToPixelsX(200) + units.ToPixelsX(56));
 
