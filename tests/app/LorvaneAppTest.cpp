@@ -12,6 +12,7 @@
 #include "db/DatabaseFile.h"
 #include "db/Installation.h"
 #include "ScriptedServices.h"
+#include "views/FingerprintView.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -209,6 +211,29 @@ private slots:
         // The searches stay open to everybody.
         QVERIFY(run.Action("verificationAction")->isEnabled());
         QVERIFY(run.Action("identificationAction")->isEnabled());
+    }
+
+    void addCommandReachesTheActiveManagerAndItsModeOutlivesTheRun()
+    {
+        CRun run;
+        const QString folder = run.NewFolder();
+        QVERIFY(run.app.Start(folder));
+        std::uint8_t asked = 0xFF;
+        run.app.Context().enrolment.enrolHand = [&asked](QWidget*, std::uint8_t mode) {
+            asked = mode;
+            return std::vector<EnrolledFingerprint>{};
+        };
+        run.Action("addLeftHandAction")->trigger();
+        QCOMPARE(asked, kAddLeftHand);
+        auto* manager = qobject_cast<CFingerprintView*>(run.Frame().MdiArea()->currentSubWindow()->widget());
+        QVERIFY(manager);
+        QCOMPARE(manager->Button("addFingerprintsButton")->text(), Text(TextId::kAddLeftHand));
+        run.app.Finish();
+
+        CRun again;
+        QVERIFY(again.app.Start(folder));
+        manager = qobject_cast<CFingerprintView*>(again.Frame().MdiArea()->currentSubWindow()->widget());
+        QCOMPARE(manager->Button("addFingerprintsButton")->text(), Text(TextId::kAddLeftHand));
     }
 
     void databaseCommandsRefuseWithoutDatabase_data()

@@ -298,6 +298,31 @@ private slots:
                      1);
     }
 
+    void editFingerprintStoresTheChangeAndKeepsTheTemplateWithoutNewImage()
+    {
+        CManagerRun run;
+        CManagerData data(run.fixture);
+        CFingerprintView view(run.fixture.app);
+        view.MoveFingerprint(Move::Last);
+        std::int32_t editedFpid = 0;
+        QString shownDescription;
+        run.fixture.app.enrolment.modifyFingerprint = [&](QWidget*, std::int32_t fpid, const QString& fpdesc) {
+            editedFpid = fpid;
+            shownDescription = fpdesc;
+            return std::optional<EnrolledFingerprint>({FingerprintRecord{2, 3, data.brown, 0, QString()}, nullptr});
+        };
+        view.EditFingerprint();
+        QCOMPARE(editedFpid, data.smithRing);
+        QCOMPARE(shownDescription, QStringLiteral("ring"));
+        QCOMPARE(Count(run.fixture, QStringLiteral("select count(*) from Fingerprints where FPID = %1 and PERID = %2 and "
+                                                   "HAND = 2 and FINGER = 3 and FPDESC = ' '")
+                                        .arg(data.smithRing)
+                                        .arg(data.brown)),
+                 1);
+        QCOMPARE(run.eventRefreshes, 1);
+        QVERIFY(run.fixture.services.prompter.Calls().isEmpty());
+    }
+
     void readOnlyModeDisablesTheSixModifyingButtons()
     {
         CManagerRun run(false);
