@@ -2,6 +2,7 @@
 // string in use, the location record, reopening the database, and the strings the data-source
 // dialog makes (never with a password).
 
+#include "FindControl.h"
 #include "ModalDialogs.h"
 #include "ScriptedServices.h"
 #include "TestData.h"
@@ -31,20 +32,6 @@ namespace {
 QString PathOf(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
-}
-
-template <typename T>
-T* Control(const QWidget& dialog, const char* name)
-{
-    auto* control = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (control == nullptr)
-        qFatal("no control %s", name);
-    return control;
-}
-
-void Click(const QWidget& dialog, const char* button)
-{
-    Control<QPushButton>(dialog, button)->click();
 }
 
 // A program folder with its database open, as the program has it when the command starts.

@@ -28,22 +28,14 @@ using Answer = IPrompter::Answer;
 
 QDateTime At(int day) { return QDateTime(QDate(2026, 3, day), QTime(10, 0)); }
 
-// Persons Smith (two fingerprints and two events), Brown (one fingerprint, one event) and Green.
-struct CManagerData {
-    explicit CManagerData(CViewFixture& fixture)
+// The persons of CManagerData with an event for each fingerprint.
+struct CManagerEvents : CManagerData {
+    explicit CManagerEvents(CViewFixture& fixture) : CManagerData(fixture)
     {
-        smith = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
-        brown = fixture.AddPerson(QStringLiteral("Ann"), QStringLiteral("Brown"));
-        green = fixture.AddPerson(QStringLiteral("Eve"), QStringLiteral("Green"));
-        smithThumb = fixture.AddFingerprint(smith, QStringLiteral("thumb"), 1, 1);
-        brownIndex = fixture.AddFingerprint(brown, QStringLiteral("index"), 2, 2);
-        smithRing = fixture.AddFingerprint(smith, QStringLiteral("ring"), 1, 4);
         fixture.AddEvent(smith, smithThumb, At(1), 70);
         fixture.AddEvent(smith, smithRing, At(2), 71);
         fixture.AddEvent(brown, brownIndex, At(3), 72);
     }
-    std::int32_t smith, brown, green;
-    std::int32_t smithThumb, brownIndex, smithRing;
 };
 
 int Count(CViewFixture& fixture, const QString& sql)
@@ -203,7 +195,7 @@ private slots:
     void deletePersonAsksOnceAndTakesFingerprintsAndEvents()
     {
         CManagerRun run;
-        CManagerData data(run.fixture);
+        CManagerEvents data(run.fixture);
         CFingerprintView view(run.fixture.app);
         auto& prompter = run.fixture.services.prompter;
         prompter.QueueAnswer(Answer::No);
@@ -231,7 +223,7 @@ private slots:
     void deleteFingerprintTakesItsEvents()
     {
         CManagerRun run;
-        CManagerData data(run.fixture);
+        CManagerEvents data(run.fixture);
         CFingerprintView view(run.fixture.app);
         auto& prompter = run.fixture.services.prompter;
         view.MoveFingerprint(Move::Last);

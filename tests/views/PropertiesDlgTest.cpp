@@ -1,6 +1,7 @@
 // The Properties dialog: what each control shows of the settings, what OK stores back, the
 // numbers it refuses, and that Cancel or a refused OK changes nothing.
 
+#include "FindControl.h"
 #include "ScriptedServices.h"
 #include "app/DialogUnits.h"
 #include "app/LangText.h"
@@ -39,18 +40,9 @@ constexpr FlagControl kFlags[] = {
     {&AppSettings::showFeatures, "showFeaturesCheck"},
 };
 
-template <typename T>
-T* Control(const QWidget& dialog, const char* name)
-{
-    auto* control = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (control == nullptr)
-        qFatal("no control %s", name);
-    return control;
-}
-
 void ClickOk(const QWidget& dialog)
 {
-    Control<QPushButton>(dialog, "okButton")->click();
+    Click(dialog, "okButton");
 }
 
 // The value OK stored for a number edit.

@@ -106,6 +106,16 @@ bool CViewFixture::Execute(const QString& sql)
     return query.exec(sql);
 }
 
+CManagerData::CManagerData(CViewFixture& fixture)
+    : smith(fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"))),
+      brown(fixture.AddPerson(QStringLiteral("Ann"), QStringLiteral("Brown"))),
+      green(fixture.AddPerson(QStringLiteral("Eve"), QStringLiteral("Green"))),
+      smithThumb(fixture.AddFingerprint(smith, QStringLiteral("thumb"), 1, 1)),
+      brownIndex(fixture.AddFingerprint(brown, QStringLiteral("index"), 2, 2)),
+      smithRing(fixture.AddFingerprint(smith, QStringLiteral("ring"), 1, 4))
+{
+}
+
 QStringList GridHeaders(const CDataGrid& grid)
 {
     QStringList names;

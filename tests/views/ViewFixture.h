@@ -53,3 +53,10 @@ public:
 // What a grid shows: its column headings, and every row read so far with its cells joined by "|".
 QStringList GridHeaders(const CDataGrid& grid);
 QStringList GridRows(const CDataGrid& grid);
+
+// Persons Smith (two fingerprints), Brown (one) and Green (none), in that order.
+struct CManagerData {
+    explicit CManagerData(CViewFixture& fixture);
+    std::int32_t smith, brown, green;
+    std::int32_t smithThumb, brownIndex, smithRing;
+};

@@ -18,21 +18,6 @@ QDateTime At(int day, int hour)
     return QDateTime(QDate(2026, 3, day), QTime(hour, 0));
 }
 
-// Persons Smith (two fingerprints), Brown (one) and Green (none).
-struct CManagerData {
-    explicit CManagerData(CViewFixture& fixture)
-    {
-        smith = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
-        brown = fixture.AddPerson(QStringLiteral("Ann"), QStringLiteral("Brown"));
-        green = fixture.AddPerson(QStringLiteral("Eve"), QStringLiteral("Green"));
-        smithThumb = fixture.AddFingerprint(smith, QStringLiteral("thumb"), 1, 1);
-        brownIndex = fixture.AddFingerprint(brown, QStringLiteral("index"), 2, 2);
-        smithRing = fixture.AddFingerprint(smith, QStringLiteral("ring"), 1, 4);
-    }
-    std::int32_t smith, brown, green;
-    std::int32_t smithThumb, brownIndex, smithRing;
-};
-
 } // namespace
 
 class ViewsTest : public QObject {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+// A dialog's control by objectName; a test of a dialog without it stops at once.
+template <typename T>
+T* Control(const QWidget& dialog, const char* name)
+{
+    auto* control = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr)
+        qFatal("no control %s", name);
+    return control;
+}
+
+inline void Click(const QWidget& dialog, const char* button)
+{
+    Control<QPushButton>(dialog, button)->click();
+}
