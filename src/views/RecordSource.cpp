@@ -1,12 +1,21 @@
 #include "views/RecordSource.h"
 
 #include "db/EventRecords.h"
+#include "views/RowReader.h"
 
-#include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
-CRecordSource::CRecordSource(QObject* parent) : QSqlQueryModel(parent) {}
+namespace {
+
+// Rows read at a time, as the grid scrolls to them.
+constexpr int kBatchRows = 256;
+
+} // namespace
+
+CRecordSource::CRecordSource(QObject* parent) : QAbstractTableModel(parent) {}
+
+CRecordSource::~CRecordSource() = default;
 
 bool CRecordSource::Open(const QSqlDatabase& connection, SqlEngine engine, const QString& text,
                          const QVariantList& values)
@@ -15,6 +24,7 @@ bool CRecordSource::Open(const QSqlDatabase& connection, SqlEngine engine, const
     m_engine = engine;
     m_text = text;
     m_values = values;
+    m_reader = CRowReader::Make(connection, engine);
     return Run();
 }
 
@@ -31,23 +41,77 @@ bool CRecordSource::Requery()
 
 bool CRecordSource::Run()
 {
+    beginResetModel();
     m_edited.clear();
-    QSqlQuery query(m_connection);
-    // The model moves back and forth over the rows it has read.
-    query.setForwardOnly(false);
-    m_open = query.prepare(EngineSql(m_text, m_engine));
+    m_rows.clear();
+    m_fields.clear();
+    m_columns.clear();
+    m_more = false;
+    m_open = m_reader != nullptr && m_reader->Start(EngineSql(m_text, m_engine), m_values);
     if (m_open) {
-        for (const QVariant& value : m_values)
-            query.addBindValue(value);
-        m_open = query.exec();
+        m_more = m_reader->Read(kBatchRows, m_rows);
+        m_fields = m_reader->Fields();
+        for (int column = 0; column < m_fields.count(); ++column)
+            m_columns.append(column);
     }
-    if (!m_open) {
-        clear();
-        return false;
-    }
-    setQuery(std::move(query));
-    m_open = !lastError().isValid();
+    endResetModel();
     return m_open;
+}
+
+void CRecordSource::ReadBatch()
+{
+    std::vector<QVariantList> batch;
+    m_more = m_reader->Read(kBatchRows, batch);
+    if (batch.empty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + int(batch.size()) - 1);
+    for (QVariantList& row : batch)
+        m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+QSqlRecord CRecordSource::record(int row) const
+{
+    QSqlRecord result;
+    for (const int column : m_columns) {
+        QSqlField field = m_fields.field(column);
+        if (row >= 0 && row < int(m_rows.size()))
+            field.setValue(m_rows[row].at(column));
+        result.append(field);
+    }
+    return result;
+}
+
+int CRecordSource::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CRecordSource::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+bool CRecordSource::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_more;
+}
+
+void CRecordSource::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        ReadBatch();
+}
+
+bool CRecordSource::removeColumns(int column, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || column < 0 || count < 1 || column + count > int(m_columns.size()))
+        return false;
+    beginRemoveColumns(parent, column, column + count - 1);
+    m_columns.remove(column, count);
+    endRemoveColumns();
+    return true;
 }
 
 void CRecordSource::SetEditable(const QString& table, const QString& keyColumn)
@@ -58,7 +122,7 @@ void CRecordSource::SetEditable(const QString& table, const QString& keyColumn)
 
 Qt::ItemFlags CRecordSource::flags(const QModelIndex& index) const
 {
-    Qt::ItemFlags result = QSqlQueryModel::flags(index);
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
     if (IsEditable() && index.isValid() &&
         record().fieldName(index.column()).compare(m_keyColumn, Qt::CaseInsensitive) != 0)
         result |= Qt::ItemIsEditable;
@@ -67,12 +131,15 @@ Qt::ItemFlags CRecordSource::flags(const QModelIndex& index) const
 
 QVariant CRecordSource::data(const QModelIndex& index, int role) const
 {
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && !m_edited.isEmpty()) {
+    if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= int(m_columns.size()) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    if (!m_edited.isEmpty()) {
         const auto edited = m_edited.constFind({index.row(), index.column()});
         if (edited != m_edited.cend())
             return *edited;
     }
-    const QVariant value = QSqlQueryModel::data(index, role);
+    const QVariant value = m_rows[index.row()].at(m_columns.at(index.column()));
     // PostgreSQL delivers dates as dates; they read as SQLite keeps them, to the second.
     if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().toString(QString::fromLatin1(kEventDateFormat));
@@ -105,10 +172,10 @@ bool CRecordSource::setData(const QModelIndex& index, const QVariant& value, int
 
 QVariant CRecordSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    const QVariant heading = QSqlQueryModel::headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(m_columns.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
     // PostgreSQL folds the unquoted column names of the schema to lower case; the headings
     // read as the schema writes them, on both engines.
-    if (m_engine == SqlEngine::Postgres && orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return heading.toString().toUpper();
-    return heading;
+    const QString name = m_fields.fieldName(m_columns.at(section));
+    return m_engine == SqlEngine::Postgres ? name.toUpper() : name;
 }

@@ -47,24 +47,18 @@ private slots:
         grid.SetSource(&source);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        // The PostgreSQL driver hands the client the whole result at once; SQLite steps through
-        // it as the grid asks.
-        const bool stepwise = ViewTestEngine() == SqlEngine::Sqlite;
-        if (stepwise)
-            QVERIFY2(source.rowCount() < 1000, qPrintable(QString::number(source.rowCount())));
+        QVERIFY2(source.rowCount() < 1000, qPrintable(QString::number(source.rowCount())));
         QCOMPARE(grid.CurrentRow(), 0);
 
         // Scrolling to the bottom of what was read reads the next batch only.
         QScrollBar* bar = grid.Table()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
-        if (stepwise)
-            QVERIFY(source.rowCount() < 2000);
+        QVERIFY(source.rowCount() < 2000);
 
         grid.SetCurrentRow(5000);
         QCOMPARE(grid.CurrentRow(), 5000);
-        if (stepwise)
-            QVERIFY(source.rowCount() < kPersons);
+        QVERIFY(source.rowCount() < kPersons);
         QCOMPARE(Cell(grid, 5000, 2), QStringLiteral("Surname5000"));
 
         grid.MoveToLastRow();
