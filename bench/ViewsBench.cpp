@@ -1,4 +1,5 @@
-// The desktop program's lists over a database of 100,000 persons (SQLite), each with one
+// The desktop program's lists over a database of 100,000 persons (SQLite, or PostgreSQL with
+// LORVANE_BENCH_PG), each with one
 // fingerprint: filling the person chooser, one keystroke of completion in its worst case (only
 // the last person begins with the typed text, so the whole list is scanned), opening the
 // persons grid until its first screen is drawn, moving that grid to its last row, and listing
@@ -72,8 +73,59 @@ Gallery& Persons()
     return *g_gallery;
 }
 
+// PostgreSQL: the same rows, written by the server itself.
+bool FillOnServer(CFingerprintDatabase& database)
+{
+    QSqlQuery query(database.Connection());
+    return query.exec(QStringLiteral("insert into Persons (PERID, NAME, SURNAME, PERDESC) select i, 'Name' || i, "
+                                     "case when i = %1 then '%2' else 'Surname' || i end, ' ' "
+                                     "from generate_series(1, %1) i")
+                          .arg(kPersons)
+                          .arg(QString::fromLatin1(kLastSurname))) &&
+           query.exec(QStringLiteral("insert into Fingerprints (PERID, FPDESC, HAND, FINGER) "
+                                     "select i, 'right thumb', 1, 1 from generate_series(1, %1) i")
+                          .arg(kPersons));
+}
+
+// LORVANE_BENCH_PG names a PostgreSQL server (a connection string, as scripts/pg-test-server
+// prints it); the gallery is then a fresh database on it, lorvane_bench_views.
+QString ServerGallery(const QString& server)
+{
+    const auto p = ParseConnectionString(server);
+    if (!p || p->engine != SqlEngine::Postgres)
+        return QString();
+    const QString name = QStringLiteral("lorvane_bench_views");
+    bool made = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
+        admin.setDatabaseName(p->database);
+        admin.setHostName(p->host);
+        admin.setPort(p->port);
+        admin.setUserName(p->user);
+        QSqlQuery query(admin);
+        made = admin.open() && query.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name)) &&
+               query.exec(QStringLiteral("create database %1").arg(name));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    if (!made)
+        return QString();
+    QString text = QStringLiteral("Driver=QPSQL;Database=") + name;
+    if (!p->host.isEmpty())
+        text += QStringLiteral(";Host=") + p->host;
+    if (p->port > 0)
+        text += QStringLiteral(";Port=%1").arg(p->port);
+    if (!p->user.isEmpty())
+        text += QStringLiteral(";User=") + p->user;
+    return text;
+}
+
 bool MakeGallery(Gallery& g)
 {
+    const QString server = qEnvironmentVariable("LORVANE_BENCH_PG");
+    if (!server.isEmpty()) {
+        const QString gallery = ServerGallery(server);
+        return !gallery.isEmpty() && g.database.OpenDatabase(gallery) == kDatabaseOpen && FillOnServer(g.database);
+    }
     const QString path = g.folder.filePath(QString::fromLatin1(kDatabaseFileName));
     return CreateDatabaseFile(path) && g.database.OpenDatabase(SqliteConnectionString(path)) == kDatabaseOpen &&
            Fill(g.database);
