@@ -30,15 +30,15 @@ struct TypesGrid {
 };
 
 constexpr TypesGrid kGrids[] = {
-    {"fingersGrid", "select * from Fingers order by FINGER", kFingers, "FINGERS", "FINGER", {7, 7, 150, 112}},
-    {"handsGrid", "select * from Hands order by HAND", kHands, "HANDS", "HAND", {164, 7, 150, 112}},
+    {"fingersGrid", "select * from Fingers order by FINGER", kFingers, "FINGERS", "FINGER", {7, 7, 150, 98}},
+    {"handsGrid", "select * from Hands order by HAND", kHands, "HANDS", "HAND", {164, 7, 150, 98}},
 };
 
 constexpr ControlEntry kControls[] = {
-    {ControlKind::DefaultButton, "okButton", kOK, {264, 126, 50, 14}},
+    {ControlKind::DefaultButton, "okButton", kOK, {264, 112, 50, 14}},
 };
 
-constexpr DialogLayout kLayout = {kFingerprintsTypes, {321, 147}, kControls};
+constexpr DialogLayout kLayout = {kFingerprintsTypes, {321, 133}, kControls};
 
 // The description edits of the grids: at most the column's width, and an emptied description is
 // stored as a single space, as every text of the database is.
@@ -87,13 +87,14 @@ CDataGrid* CFingerprintTypesDlg::AddGrid(int index)
     grid->SetCaption(LangText(entry.caption));
     grid->Table()->horizontalHeader()->setStretchLastSection(true);
 
+    // Before the rows come, so that the first current cell is selected as a cell, not a row.
+    grid->SetEditInPlace(m_editable);
     auto* source = new CRecordSource(grid);
     if (source->Open(m_app.database.Connection(), m_app.database.Engine(), QString::fromLatin1(entry.text))) {
         if (m_editable)
             source->SetEditable(QString::fromLatin1(entry.table), QString::fromLatin1(entry.keyColumn));
         grid->SetSource(source);
     }
-    grid->SetEditInPlace(m_editable);
     if (m_editable) {
         grid->Table()->setItemDelegate(new CCodeTextDelegate(grid));
         // The source reports a changed cell only once the database has taken the new text.
