@@ -14,6 +14,7 @@
 #include "db/DatabaseLocationDlg.h"
 #include "db/Installation.h"
 #include "db/PasswordDlg.h"
+#include "views/FingerprintTypesDlg.h"
 #include "views/FingerprintView.h"
 #include "views/PropertiesDlg.h"
 #include "views/ViewEvent.h"
@@ -38,7 +39,7 @@ CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices*
     const auto missing = [this](QWidget*, CAppContext&) { NotAvailable(); };
     m_verificationDialog = missing;
     m_identificationDialog = missing;
-    m_fingerprintTypesDialog = missing;
+    m_fingerprintTypesDialog = RunFingerprintTypes;
     m_context.refreshEventViews = [this] { RefreshEventViews(); };
     m_context.refreshManagerViews = [this] { RefreshManagerViews(); };
     m_context.updateAllDocuments = [this] { UpdateAllDocuments(); };

@@ -48,7 +48,8 @@ public:
     AppSettings& Settings() { return m_settings; }
 
     // The places where dialogs of other parts of the program plug in. Each has a default: the
-    // password prompt of the program, and for the dialogs a message that they are not there.
+    // password prompt of the program, the fingerprint types dialog, and for the searches a
+    // message that they are not there.
     using DialogCommand = std::function<void(QWidget* owner, CAppContext& app)>;
     void SetVerificationDialog(DialogCommand dialog) { m_verificationDialog = std::move(dialog); }
     void SetIdentificationDialog(DialogCommand dialog) { m_identificationDialog = std::move(dialog); }

@@ -11,6 +11,8 @@
 #include "app/ProgramFolder.h"
 #include "db/DatabaseFile.h"
 #include "db/Installation.h"
+#include "views/FingerprintTypesDlg.h"
+#include "ModalDialogs.h"
 #include "ScriptedServices.h"
 #include "views/FingerprintView.h"
 
@@ -272,6 +274,33 @@ private slots:
         QVERIFY2(run.services.prompter.Calls().isEmpty(), qPrintable(run.services.prompter.Transcript()));
         // The verification is logged, so the event viewers are refreshed after it.
         QVERIFY(run.services.progress.Texts().contains(Text(TextId::kRefreshingEventsData)));
+    }
+
+    void fingerprintTypesCommandOpensItsDialog_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("modification allowed") << true;
+        QTest::newRow("read-only") << false;
+    }
+
+    void fingerprintTypesCommandOpensItsDialog()
+    {
+        QFETCH(bool, allowed);
+        CRun run(allowed);
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.services.prompter.ClearCalls();
+        QString caption;
+        bool editable = !allowed;
+        auto opened = WhenOpened<CFingerprintTypesDlg>(Opened::Modal, [&](CFingerprintTypesDlg* dialog) {
+            caption = dialog->windowTitle();
+            editable = dialog->Editable();
+            dialog->accept();
+        });
+        run.Action("fingerprintTypesAction")->trigger();
+        QVERIFY(*opened);
+        QCOMPARE(caption, Text(TextId::kFingerprintsTypes));
+        QCOMPARE(editable, allowed);
+        QVERIFY2(run.services.prompter.Calls().isEmpty(), qPrintable(run.services.prompter.Transcript()));
     }
 
     void fingerprintDatabaseTwiceOpensTwoWindows()
