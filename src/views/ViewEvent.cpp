@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -62,7 +63,10 @@ CPersonCombo* PutPersonChooser(QWidget& form, CDialogControls& controls, const c
     auto* chooser = new CPersonCombo(&form);
     chooser->setObjectName(placeholder->objectName());
     chooser->setGeometry(placeholder->geometry());
-    chooser->setAccessibleName(LangText(TextId::kPerson5050).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+    // The chooser and its edit field are both announced: the edit is what takes the typing.
+    const QString name = LangText(TextId::kPerson5050).remove(QLatin1Char('&')).remove(QLatin1Char(':'));
+    chooser->setAccessibleName(name);
+    chooser->lineEdit()->setAccessibleName(name);
     QWidget::setTabOrder(placeholder, chooser);
     delete placeholder;
     controls.Add(chooser);
