@@ -1,6 +1,7 @@
 // The event viewer's filters, its refresh, its printed report and the print commands' place in
 // the menus.
 
+#include "ModalDialogs.h"
 #include "ViewFixture.h"
 #include "app/LangText.h"
 #include "app/MainFrame.h"
@@ -15,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -326,6 +329,39 @@ private slots:
                                      {LeftOf(first, QStringLiteral("Page")), 210 - 40}};
         for (const auto& [left, expected] : columns)
             QVERIFY2(qAbs(left - expected) < 1, qPrintable(QStringLiteral("%1 mm, not %2 mm").arg(left).arg(expected)));
+    }
+
+    void previewShowsThePagesOfTheFilteredRows()
+    {
+        CViewFixture fixture;
+        const std::int32_t smith = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
+        const std::int32_t thumb = fixture.AddFingerprint(smith, QStringLiteral("thumb"));
+        for (int i = 0; i < 67; ++i) // 33 + 33 + 1
+            QVERIFY(fixture.AddEvent(smith, thumb, At(1 + i / 24, i % 24), i));
+        CViewEvent view(fixture.app);
+        QPrinter printer;
+        int pages = -1;
+        const auto seen = WhenOpened<QPrintPreviewDialog>(Opened::Modal, [&pages](QPrintPreviewDialog* preview) {
+            pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            preview->reject();
+        });
+        view.PreviewReport(printer);
+        QVERIFY(*seen);
+        QCOMPARE(pages, 3);
+
+        // The first day's 24 events only.
+        for (const char* box : {"fromBox", "toBox"})
+            view.Controls().Get<QPushButton>(box)->setChecked(true);
+        for (const char* date : {"fromDate", "toDate"})
+            view.Controls().Get<QDateEdit>(date)->setDate(QDate(2026, 3, 1));
+        view.ApplyFilters();
+        const auto again = WhenOpened<QPrintPreviewDialog>(Opened::Modal, [&pages](QPrintPreviewDialog* preview) {
+            pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            preview->reject();
+        });
+        view.PreviewReport(printer);
+        QVERIFY(*again);
+        QCOMPARE(pages, 1);
     }
 
     void printCommandsAreOfferedOnlyForAnEventViewer()
