@@ -156,7 +156,7 @@ private slots:
         const QString addEnabled = QStringLiteral("&Add fingerprints[Add single &finger | Add &left hand | "
                                                   "Add &right hand | Add &both hands]");
         const QString rest = QStringLiteral(" | - | Import &database ver 1.3 | - | E&xit");
-        const QString print = QStringLiteral("&Print...(gray) | Print Pre&view(gray) | P&rint Setup...(gray) | - | ");
+        const QString print = QStringLiteral("&Print... | Print Pre&view | P&rint Setup... | - | ");
         const QString settings = QStringLiteral("&Settings: &Properties | &Fingerprint types | "
                                                 "&Change database modification password");
         const QString view = QStringLiteral("&View: &Toolbar | &Status Bar");
@@ -268,7 +268,8 @@ private slots:
         run.app.Database().RefreshChanged(kAllChanged);
         const qsizetype before = run.services.progress.Texts().size();
         run.Action("refreshDatabaseAction")->trigger();
-        QVERIFY(run.app.Database().IsChanged(kPersonsChanged));
+        // The event viewer's refresh lists the persons again for its chooser, reading them anew.
+        QVERIFY(!run.app.Database().IsChanged(kPersonsChanged));
         QVERIFY(run.app.Database().IsChanged(kFingerprintsChanged));
         QVERIFY(run.app.Database().IsChanged(kTemplatesChanged));
         const QString ready = Text(TextId::kReady);
