@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Positions on the paper, in millimetres.
@@ -106,7 +109,10 @@ bool PrintEventReport(QPrinter& printer, const EventReportRows& rows, const QDat
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    for (int page = 1; PaintEventReportPage(painter, rows, page, printed); ++page)
+    // The pages the print dialog's range names (all when it names none), up to the last page.
+    const int first = std::max(1, printer.fromPage());
+    const int last = printer.toPage() > 0 ? printer.toPage() : std::numeric_limits<int>::max();
+    for (int page = first; PaintEventReportPage(painter, rows, page, printed) && page < last; ++page)
         printer.newPage();
     return painter.end();
 }

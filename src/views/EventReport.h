@@ -25,6 +25,6 @@ using EventReportRows = std::function<bool(int index, EventReportRow& row)>;
 // number and `printed` (in the user's locale). True when rows remain for a further page.
 bool PaintEventReportPage(QPainter& painter, const EventReportRows& rows, int page, const QDateTime& printed);
 
-// Every page of the report on the printer, from its first page; false when the printer
-// cannot be painted on (no such printer, a file that cannot be written).
+// The report's pages on the printer: every page, or those of the printer's page range; false
+// when the printer cannot be painted on (no such printer, a file that cannot be written).
 bool PrintEventReport(QPrinter& printer, const EventReportRows& rows, const QDateTime& printed);

@@ -329,6 +329,16 @@ private slots:
                                      {LeftOf(first, QStringLiteral("Page")), 210 - 40}};
         for (const auto& [left, expected] : columns)
             QVERIFY2(qAbs(left - expected) < 1, qPrintable(QStringLiteral("%1 mm, not %2 mm").arg(left).arg(expected)));
+
+        // A page range of the print dialog prints only its pages.
+        const QString rangePdf = folder.filePath(QStringLiteral("page2.pdf"));
+        printer.setOutputFileName(rangePdf);
+        printer.setFromTo(2, 2);
+        QVERIFY(view.PrintReport(printer));
+        QVERIFY(Run(QStringLiteral("pdfinfo"), {rangePdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        const QString range = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), rangePdf, QStringLiteral("-")});
+        QCOMPARE(range.count(QStringLiteral("John Smith")), 1);
+        QVERIFY(range.contains(QStringLiteral("Page number 2.")));
     }
 
     void previewShowsThePagesOfTheFilteredRows()
