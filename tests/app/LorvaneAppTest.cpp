@@ -11,9 +11,16 @@
 #include "app/ProgramFolder.h"
 #include "db/DatabaseFile.h"
 #include "db/Installation.h"
+#include "ModalDialogs.h"
 #include "ScriptedServices.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -259,6 +266,36 @@ private slots:
         run.Action("eventViewerAction")->trigger();
         QCOMPARE(run.Frame().Views(WindowKind::EventViewer).size(), 2);
         QCOMPARE(run.Frame().ActiveKind(), WindowKind::EventViewer);
+    }
+
+    // One printer serves the run: the paper chosen in Print Setup is the paper Print uses, and
+    // Print writes the active event viewer's report to the file the print dialog names.
+    void printSetupCarriesIntoPrint()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.Frame().MdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(run.Frame().Views(WindowKind::EventViewer).front()->parentWidget()));
+        const auto setup = WhenOpened<QPageSetupDialog>(Opened::Modal, [](QPageSetupDialog* dialog) {
+            auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            if (sizes != nullptr)
+                sizes->setCurrentIndex(sizes->findText(QStringLiteral("Letter"), Qt::MatchStartsWith));
+            dialog->accept();
+        });
+        run.Action("printSetupAction")->trigger();
+        QVERIFY(*setup);
+
+        const QString pdf = run.dir.filePath(QStringLiteral("events.pdf"));
+        QPageSize::PageSizeId paper = QPageSize::Custom;
+        const auto print = WhenOpened<QPrintDialog>(Opened::Modal, [&](QPrintDialog* dialog) {
+            paper = dialog->printer()->pageLayout().pageSize().id();
+            dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+            dialog->accept();
+        });
+        run.Action("printAction")->trigger();
+        QVERIFY(*print);
+        QCOMPARE(paper, QPageSize::Letter);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void refreshDatabaseRefreshesManagersThenEvents()
