@@ -261,6 +261,27 @@ private slots:
         QCOMPARE(GridHeaders(grid).size(), 6);
     }
 
+    void navigationBarMovesTheCurrentRow()
+    {
+        CViewFixture fixture;
+        CEventData data(fixture);
+        QVERIFY(data.ok);
+        CViewEvent view(fixture.app);
+        CDataGrid& grid = view.Grid();
+        const auto press = [&view](const char* button) {
+            QTest::mouseClick(view.Controls().Find(QStringLiteral("eventsNavigator"))->findChild<QWidget*>(QString::fromLatin1(button)),
+                              Qt::LeftButton);
+        };
+        const std::pair<const char*, int> steps[] = {
+            {"nextRowButton", 1}, {"nextRowButton", 2}, {"lastRowButton", 5}, {"nextRowButton", 5},
+            {"previousRowButton", 4}, {"firstRowButton", 0}, {"previousRowButton", 0}};
+        QCOMPARE(grid.CurrentRow(), 0);
+        for (const auto& [button, row] : steps) {
+            press(button);
+            QCOMPARE(grid.CurrentRow(), row);
+        }
+    }
+
     void gridFillsTheWindowBelowTheFilters()
     {
         CViewFixture fixture;
