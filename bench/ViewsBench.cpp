@@ -1,23 +1,28 @@
 // The desktop program's lists over a database of 100,000 persons (SQLite, or PostgreSQL with
-// LORVANE_BENCH_PG), each with one
-// fingerprint: filling the person chooser, one keystroke of completion in its worst case (only
+// LORVANE_BENCH_PG), each with one fingerprint: filling the person chooser, one keystroke of completion in its worst case (only
 // the last person begins with the typed text, so the whole list is scanned), opening the
 // persons grid until its first screen is drawn, moving that grid to its last row, and listing
 // one person's fingerprints; and the database manager window as a whole: opening it, and moving
 // to the next person (status bar and that person's fingerprints) near the start and at the end
-// of the list. The widgets run on the offscreen platform unless another is set.
+// of the list. The same database holds 1,000,000 events (written in an order other than their
+// dates), over which the event viewer's grid is opened, moved to a far row, and opened under a
+// filter of one person and one month. The widgets run on the offscreen platform unless another
+// is set.
 #include "app/AppContext.h"
 #include "app/LangText.h"
 #include "app/ProgramServices.h"
 #include "app/PersonCombo.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
+#include "db/EventFilter.h"
+#include "db/EventRecords.h"
 #include "db/FingerprintDatabase.h"
 #include "views/DataGrid.h"
 #include "views/FingerprintView.h"
 #include "views/RecordSource.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -25,12 +30,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr int kPersons = 100000;
+constexpr int kEvents = 1000000;
+// Events are a minute apart from this time on, written in a scattered order.
+const QDateTime kFirstEvent(QDate(2020, 1, 1), QTime(0, 0));
+constexpr int kEventScatter = 7919; // prime to kEvents: every minute once
+// Far down the list, as an operator dragging the scroll bar near its end.
+constexpr int kFarRow = 900000;
 // Sorts after every "Surname<i>" and shares no first letter with them.
 constexpr const char* kLastSurname = "Zyzzyva";
 const QString kSelectPersons = QStringLiteral("select * from Persons order by PERID");
@@ -61,6 +73,23 @@ bool Fill(CFingerprintDatabase& database)
             return false;
         }
     }
+    if (!connection.commit() || !connection.transaction())
+        return false;
+    QSqlQuery event(connection);
+    event.prepare(QStringLiteral("insert into Events (PERID, \"DATE\", SIMILARITY, FPID) values (?, ?, ?, ?)"));
+    const QString format = QString::fromLatin1(kEventDateFormat);
+    for (int i = 0; i < kEvents; ++i) {
+        const int minute = int((std::int64_t(i) * kEventScatter) % kEvents);
+        const int owner = i % kPersons + 1; // each person's fingerprint has the person's number
+        event.addBindValue(owner);
+        event.addBindValue(kFirstEvent.addSecs(std::int64_t(minute) * 60).toString(format));
+        event.addBindValue(i % 100);
+        event.addBindValue(owner);
+        if (!event.exec()) {
+            connection.rollback();
+            return false;
+        }
+    }
     return connection.commit();
 }
 
@@ -84,7 +113,14 @@ bool FillOnServer(CFingerprintDatabase& database)
                           .arg(QString::fromLatin1(kLastSurname))) &&
            query.exec(QStringLiteral("insert into Fingerprints (PERID, FPDESC, HAND, FINGER) "
                                      "select i, 'right thumb', 1, 1 from generate_series(1, %1) i")
-                          .arg(kPersons));
+                          .arg(kPersons)) &&
+           query.exec(QStringLiteral("insert into Events (PERID, \"DATE\", SIMILARITY, FPID) select mod(i, %1) + 1, "
+                                     "timestamp '%2' + mod(i::bigint * %3, %4) * interval '1 minute', mod(i, 100), "
+                                     "mod(i, %1) + 1 from generate_series(0, %4 - 1) i")
+                          .arg(kPersons)
+                          .arg(kFirstEvent.toString(QString::fromLatin1(kEventDateFormat)))
+                          .arg(kEventScatter)
+                          .arg(kEvents));
 }
 
 // LORVANE_BENCH_PG names a PostgreSQL server (a connection string, as scripts/pg-test-server
@@ -268,6 +304,68 @@ void NextPersonInManager(benchmark::State& state)
     state.SetItemsProcessed(2 * state.iterations());
 }
 BENCHMARK(NextPersonInManager)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The event viewer's grid over every event, until its first screen is drawn.
+void OpenEventViewer(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    const EventQuery query = EventRowsQuery(EventFilter{});
+    for (auto _ : state) {
+        CRecordSource source;
+        source.Open(Persons().database.Connection(), Persons().database.Engine(), query.text, query.values);
+        CDataGrid grid;
+        grid.resize(800, 600);
+        grid.SetSource(&source);
+        benchmark::DoNotOptimize(grid.grab());
+        state.counters["rows read"] = source.rowCount();
+    }
+}
+BENCHMARK(OpenEventViewer)->Unit(benchmark::kMillisecond);
+
+void MoveEventViewerToFarRow(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    const EventQuery query = EventRowsQuery(EventFilter{});
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto source = std::make_unique<CRecordSource>();
+        source->Open(Persons().database.Connection(), Persons().database.Engine(), query.text, query.values);
+        auto grid = std::make_unique<CDataGrid>();
+        grid->resize(800, 600);
+        grid->SetSource(source.get());
+        grid->grab();
+        state.ResumeTiming();
+        grid->SetCurrentRow(kFarRow);
+        benchmark::DoNotOptimize(grid->grab());
+        state.PauseTiming();
+        state.counters["rows read"] = source->rowCount();
+        grid.reset();
+        source.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(MoveEventViewerToFarRow)->Unit(benchmark::kMillisecond);
+
+// One person's events of one month: a few rows out of the million.
+void OpenFilteredEventViewer(benchmark::State& state)
+{
+    REQUIRE_GALLERY(state);
+    EventFilter filter;
+    filter.perid = 1;
+    filter.from = QDate(2020, 3, 1);
+    filter.to = QDate(2020, 3, 31);
+    const EventQuery query = EventRowsQuery(filter);
+    for (auto _ : state) {
+        CRecordSource source;
+        source.Open(Persons().database.Connection(), Persons().database.Engine(), query.text, query.values);
+        CDataGrid grid;
+        grid.resize(800, 600);
+        grid.SetSource(&source);
+        benchmark::DoNotOptimize(grid.grab());
+        state.counters["rows read"] = source.rowCount();
+    }
+}
+BENCHMARK(OpenFilteredEventViewer)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

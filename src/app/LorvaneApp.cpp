@@ -24,6 +24,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 CLorvaneApp::CLorvaneApp() : CLorvaneApp(std::make_unique<CProgramServices>(), nullptr) {}
 
@@ -126,6 +129,9 @@ void CLorvaneApp::ConnectCommands()
     on("changePasswordAction", &CLorvaneApp::ChangePassword);
     on("databaseLocationAction", &CLorvaneApp::DatabaseLocation);
     on("aboutAction", &CLorvaneApp::About);
+    on("printAction", &CLorvaneApp::Print);
+    on("printPreviewAction", &CLorvaneApp::PrintPreview);
+    on("printSetupAction", &CLorvaneApp::PrintSetup);
     const std::pair<const char*, std::uint8_t> adds[] = {
         {"addSingleFingerAction", kAddSingleFinger},
         {"addLeftHandAction", kAddLeftHand},
@@ -289,6 +295,48 @@ void CLorvaneApp::AddFingerprints(std::uint8_t mode)
     if (m_frame->ActiveKind() != WindowKind::Manager || !m_context.modificationAllowed)
         return;
     static_cast<CFingerprintView*>(m_frame->MdiArea()->currentSubWindow()->widget())->AddFingerprints(mode);
+}
+
+CViewEvent* CLorvaneApp::ActiveEventViewer() const
+{
+    if (m_frame == nullptr || m_frame->ActiveKind() != WindowKind::EventViewer)
+        return nullptr;
+    return static_cast<CViewEvent*>(m_frame->MdiArea()->currentSubWindow()->widget());
+}
+
+QPrinter& CLorvaneApp::Printer()
+{
+    if (m_printer == nullptr)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void CLorvaneApp::Print()
+{
+    CViewEvent* view = ActiveEventViewer();
+    if (view == nullptr)
+        return;
+    QPrintDialog dialog(&Printer(), m_frame.get());
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The language file has no text for a printer that fails; the print system's own queue
+    // shows the job's fate to the operator.
+    const CWaitScope wait(m_context.services.progress);
+    view->PrintReport(Printer());
+}
+
+void CLorvaneApp::PrintPreview()
+{
+    if (CViewEvent* view = ActiveEventViewer())
+        view->PreviewReport(Printer());
+}
+
+void CLorvaneApp::PrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), m_frame.get());
+    dialog.setObjectName(QStringLiteral("printSetupDialog"));
+    dialog.exec();
 }
 
 void CLorvaneApp::RefreshEventViews()

@@ -15,6 +15,8 @@
 
 class CMainFrame;
 class CTracingProgress;
+class CViewEvent;
+class QPrinter;
 struct CProgramServices;
 
 // The application object: owns the database, the settings, the column widths, the services and
@@ -72,6 +74,13 @@ public:
     void DatabaseLocation();
     void About();
     void AddFingerprints(std::uint8_t mode);
+    // The active event viewer's events: on a printer chosen in the print dialog, in the
+    // preview window, and the page setup that both of them then use.
+    void Print();
+    void PrintPreview();
+    void PrintSetup();
+    // The printer of the run: what Print Setup and the print dialog choose carries over.
+    QPrinter& Printer();
 
     // What dialogs call after they change data.
     void RefreshEventViews();
@@ -89,6 +98,8 @@ private:
     void ShowError(std::int32_t text);
     void NotAvailable();
     void ApplyScannerType(std::int32_t scannerType);
+    // Null when the active document window is not an event viewer.
+    CViewEvent* ActiveEventViewer() const;
 
     std::unique_ptr<CProgramServices> m_ownServices;
     std::unique_ptr<CTracingProgress> m_trace;
@@ -98,6 +109,7 @@ private:
     ManagerColumns m_managerColumns;
     CAppContext m_context;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<QPrinter> m_printer;
     bool m_splashShown = true;
     bool m_started = false;
     bool m_finished = false;

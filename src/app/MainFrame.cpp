@@ -74,9 +74,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     status->setCheckable(true);
     status->setChecked(true);
     connect(status, &QAction::toggled, statusBar(), &QWidget::setVisible);
-    // Printing belongs to the event viewer, which does not print yet.
-    for (const char* name : {"printAction", "printPreviewAction", "printSetupAction"})
-        Action(name)->setEnabled(false);
     Action("printAction")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     UpdateMenus();
 }
@@ -202,6 +199,9 @@ void CMainFrame::UpdateMenus()
         action->setVisible((menus & menu) != 0);
     const bool mayAdd = kind == WindowKind::Manager && m_modificationAllowed;
     Action("addFingerprintsMenu")->setEnabled(mayAdd);
+    // Printing prints the active event viewer's events.
+    for (const char* name : {"printAction", "printPreviewAction", "printSetupAction"})
+        Action(name)->setEnabled(kind == WindowKind::EventViewer);
     for (const char* name : {"addSingleFingerAction", "addLeftHandAction", "addRightHandAction", "addBothHandsAction"})
         Action(name)->setEnabled(mayAdd);
 }

@@ -1,6 +1,6 @@
 #include "db/DatabaseSchema.h"
 
-const std::array<const char*, 17> kSchemaStatements = {
+const std::array<const char*, 18> kSchemaStatements = {
     "CREATE TABLE datafp (fpid int NULL, hand int NULL, finger int NULL, fpdata image NULL)",
     "CREATE TABLE Events (PERID int NULL, [DATE] datetime NULL, SIMILARITY int NULL, FPID int NULL)",
     "CREATE TABLE Fingerprints (FPID counter NOT NULL,\tPERID int NULL, FPDESC varchar (255) NULL, "
@@ -20,6 +20,9 @@ const std::array<const char*, 17> kSchemaStatements = {
     "CREATE INDEX PERID ON Persons (PERID)",
     "CREATE INDEX fpid4 ON datafp4 (fpid)",
     "CREATE INDEX g ON datafp4 (g)",
+    // The event viewer lists events in date order: with this index the first rows show without
+    // sorting the whole log first. Databases made before it get it when they are next opened.
+    "CREATE INDEX EventDate ON Events ([DATE], PERID, FPID, SIMILARITY)",
 };
 
 const std::array<const char*, 7> kCheckedTables = {

@@ -10,7 +10,7 @@
 // They go to the engine through EngineSql.
 
 // Run in this order on every open; on a database that has them each one fails, harmlessly.
-extern const std::array<const char*, 17> kSchemaStatements;
+extern const std::array<const char*, 18> kSchemaStatements;
 
 // The keys that keep rows from naming what does not exist: a fingerprint's person, a
 // template's fingerprint. No key cascades: the operations delete templates before their

@@ -17,6 +17,12 @@
 #include "views/FingerprintView.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -160,7 +166,7 @@ private slots:
         const QString addEnabled = QStringLiteral("&Add fingerprints[Add single &finger | Add &left hand | "
                                                   "Add &right hand | Add &both hands]");
         const QString rest = QStringLiteral(" | - | Import &database ver 1.3 | - | E&xit");
-        const QString print = QStringLiteral("&Print...(gray) | Print Pre&view(gray) | P&rint Setup...(gray) | - | ");
+        const QString print = QStringLiteral("&Print... | Print Pre&view | P&rint Setup... | - | ");
         const QString settings = QStringLiteral("&Settings: &Properties | &Fingerprint types | "
                                                 "&Change database modification password");
         const QString view = QStringLiteral("&View: &Toolbar | &Status Bar");
@@ -315,6 +321,36 @@ private slots:
         QCOMPARE(run.Frame().ActiveKind(), WindowKind::EventViewer);
     }
 
+    // One printer serves the run: the paper chosen in Print Setup is the paper Print uses, and
+    // Print writes the active event viewer's report to the file the print dialog names.
+    void printSetupCarriesIntoPrint()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.Frame().MdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(run.Frame().Views(WindowKind::EventViewer).front()->parentWidget()));
+        const auto setup = WhenOpened<QPageSetupDialog>(Opened::Modal, [](QPageSetupDialog* dialog) {
+            auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            if (sizes != nullptr)
+                sizes->setCurrentIndex(sizes->findText(QStringLiteral("Letter"), Qt::MatchStartsWith));
+            dialog->accept();
+        });
+        run.Action("printSetupAction")->trigger();
+        QVERIFY(*setup);
+
+        const QString pdf = run.dir.filePath(QStringLiteral("events.pdf"));
+        QPageSize::PageSizeId paper = QPageSize::Custom;
+        const auto print = WhenOpened<QPrintDialog>(Opened::Modal, [&](QPrintDialog* dialog) {
+            paper = dialog->printer()->pageLayout().pageSize().id();
+            dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+            dialog->accept();
+        });
+        run.Action("printAction")->trigger();
+        QVERIFY(*print);
+        QCOMPARE(paper, QPageSize::Letter);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+
     void refreshDatabaseRefreshesManagersThenEvents()
     {
         CRun run;
@@ -322,7 +358,8 @@ private slots:
         run.app.Database().RefreshChanged(kAllChanged);
         const qsizetype before = run.services.progress.Texts().size();
         run.Action("refreshDatabaseAction")->trigger();
-        QVERIFY(run.app.Database().IsChanged(kPersonsChanged));
+        // The event viewer's refresh lists the persons again for its chooser, reading them anew.
+        QVERIFY(!run.app.Database().IsChanged(kPersonsChanged));
         QVERIFY(run.app.Database().IsChanged(kFingerprintsChanged));
         QVERIFY(run.app.Database().IsChanged(kTemplatesChanged));
         const QString ready = Text(TextId::kReady);

@@ -71,7 +71,7 @@ TEST_P(FingerprintDatabaseTest, NewDatabaseGainsTablesAndCodeRowsWithTheUnknownT
                               ? "select lower(name) from sqlite_master where type = 'index' order by 1"
                               : "select indexname from pg_indexes where schemaname = 'public' and "
                                 "indexname not like '%_pkey' order by 1";
-    EXPECT_EQ(Rows(indexes), (QStringList{"datafp4_fpid4", "datafp4_g", "datafp_fpid", "events_fpid",
+    EXPECT_EQ(Rows(indexes), (QStringList{"datafp4_fpid4", "datafp4_g", "datafp_fpid", "events_eventdate", "events_fpid",
                                           "events_perid", "fingerprints_hand", "fingerprints_perid",
                                           "fingers_finger", "hands_hand", "persons_perid"}));
     for (const char* empty : {"select * from datafp", "select * from Events", "select * from Fingerprints",
@@ -101,6 +101,26 @@ TEST_P(FingerprintDatabaseTest, SecondOpenAddsNothing)
     EXPECT_EQ(Rows("select count(*) from HANDS"), QStringList{"3"});
     EXPECT_EQ(Rows("select count(*) from FINGERS"), QStringList{"6"});
     EXPECT_EQ(Rows("select NAME from Persons"), QStringList{"kept"});
+}
+
+// Databases written before the event date index get it when they are opened, rows kept.
+TEST_P(FingerprintDatabaseTest, OpeningAddsTheEventDateIndexToAnOlderDatabase)
+{
+    {
+        CFingerprintDatabase older;
+        ASSERT_EQ(older.OpenDatabase(Connection()), kDatabaseOpen);
+        QSqlQuery query(older.Connection());
+        ASSERT_TRUE(query.exec("drop index Events_EventDate"));
+        ASSERT_TRUE(query.exec("insert into Events (PERID, \"DATE\", SIMILARITY, FPID) values (1, '2024-02-29 13:05:07', 9, 2)"));
+    }
+    const char* dateIndex = GetParam() == SqlEngine::Sqlite
+                                ? "select count(*) from sqlite_master where type = 'index' and name = 'Events_EventDate'"
+                                : "select count(*) from pg_indexes where indexname = 'events_eventdate'";
+    EXPECT_EQ(Rows(dateIndex), QStringList{"0"});
+    CFingerprintDatabase database;
+    ASSERT_EQ(database.OpenDatabase(Connection()), kDatabaseOpen);
+    EXPECT_EQ(Rows(dateIndex), QStringList{"1"});
+    EXPECT_EQ(Rows("select PERID, SIMILARITY, FPID from Events"), QStringList{"1|9|2"});
 }
 
 TEST_P(FingerprintDatabaseTest, TableWithoutAWorkingColumnLeavesTheDatabaseClosed)

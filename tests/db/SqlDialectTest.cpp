@@ -50,6 +50,9 @@ const DialectCase kCases[] = {
      "CREATE INDEX datafp_fpid ON datafp (fpid)"},
     {"CREATE INDEX PERID ON Events (PERID)", "CREATE INDEX Events_PERID ON Events (PERID)",
      "CREATE INDEX Events_PERID ON Events (PERID)"},
+    {"CREATE INDEX EventDate ON Events ([DATE], PERID, FPID, SIMILARITY)",
+     "CREATE INDEX Events_EventDate ON Events (\"DATE\", PERID, FPID, SIMILARITY)",
+     "CREATE INDEX Events_EventDate ON Events (\"DATE\", PERID, FPID, SIMILARITY)"},
     {"CREATE INDEX fpid ON Events (fpid)", "CREATE INDEX Events_fpid ON Events (fpid)",
      "CREATE INDEX Events_fpid ON Events (fpid)"},
     {"CREATE INDEX HAND ON Fingerprints (HAND)", "CREATE INDEX Fingerprints_HAND ON Fingerprints (HAND)",
@@ -112,9 +115,9 @@ TEST(SqlDialect, IndexNamesAreUniqueAcrossTables)
             if (sql.startsWith(QLatin1String("CREATE INDEX")))
                 names << sql.section(QLatin1Char(' '), 2, 2).toLower();
         }
-        ASSERT_EQ(names.size(), 10);
+        ASSERT_EQ(names.size(), 11);
         names.removeDuplicates();
-        EXPECT_EQ(names.size(), 10);
+        EXPECT_EQ(names.size(), 11);
     }
 }
 

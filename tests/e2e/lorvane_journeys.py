@@ -4,6 +4,7 @@ Controls are found by role and by the text the operator reads (mnemonic marks re
 by position, so a journey breaks only when what the operator sees changes.
 """
 
+import datetime
 import os
 import sqlite3
 import subprocess
@@ -36,6 +37,8 @@ ADD_COMMANDS = ["Add single finger", "Add left hand", "Add right hand", "Add bot
 # the add button (its text is the last add mode's: one of the Add commands), Edit and Delete of
 # a fingerprint.
 PERSON_AND_FINGERPRINT_BUTTONS = ["Delete", "Delete", "Edit", "Edit", "New"]
+FILTER_BUTTON = "Do filtering with current settings"
+EVENT_DATE_FORMAT = "%Y-%m-%d %H:%M:%S"
 
 
 def programs(args):
@@ -120,14 +123,20 @@ def press(window, text):
     h.do_action(h.find(window, h.pyatspi.ROLE_PUSH_BUTTON, text))
 
 
+def _initialized_folder(session, name):
+    """A new program folder with its database, made by lorvane-cli init."""
+    home = os.path.join(session.folder, name)
+    result = subprocess.run([session.programs["cli"], "--home", home, "init"], capture_output=True, text=True,
+                            timeout=60)
+    assert result.returncode == 0, f"init failed: {result.stdout}{result.stderr}"
+    return home
+
+
 def _folder_with_persons(session, persons):
     """A program folder whose database holds persons, given as (name, surname, [fingerprint
     descriptions], events per fingerprint). Fingerprints and events are written straight into
     the tables: listing them needs no template."""
-    home = os.path.join(session.folder, "persons")
-    cli = session.programs["cli"]
-    result = subprocess.run([cli, "--home", home, "init"], capture_output=True, text=True, timeout=60)
-    assert result.returncode == 0, f"init failed: {result.stdout}{result.stderr}"
+    home = _initialized_folder(session, "persons")
     with sqlite3.connect(os.path.join(home, "DataBase", "dbf.sqlite")) as db:
         day = 0
         for name, surname, fingerprints, events in persons:
@@ -159,6 +168,41 @@ def status_text(frame):
     bar = h.find(frame, h.pyatspi.ROLE_STATUS_BAR)
     panes = h.find_all(bar, h.pyatspi.ROLE_LABEL)
     return h.plain(panes[0].name) if panes else ""
+
+
+def _events_folder(session, name, events):
+    """A program folder whose database holds John Smith (PERID 1) and Ann Brown (PERID 2), one
+    fingerprint each (FPID = PERID), and the given events as (PERID, date and time,
+    similarity), written as the program writes them."""
+    home = _initialized_folder(session, name)
+    database = sqlite3.connect(os.path.join(home, "DataBase", "dbf.sqlite"))
+    with database:
+        for perid, name_, surname in ((1, "John", "Smith"), (2, "Ann", "Brown")):
+            database.execute("insert into Persons (PERID, NAME, SURNAME, PERDESC) values (?, ?, ?, ' ')",
+                             (perid, name_, surname))
+            database.execute("insert into Fingerprints (FPID, PERID, FPDESC, HAND, FINGER) values (?, ?, 'thumb', 1, 1)",
+                             (perid, perid))
+        database.executemany('insert into Events (PERID, "DATE", SIMILARITY, FPID) values (?, ?, ?, ?)',
+                             [(perid, when.strftime(EVENT_DATE_FORMAT), similarity, perid)
+                              for perid, when, similarity in events])
+    database.close()
+    return home
+
+
+def toggle_box(window, text):
+    """Presses one of the push-like filter boxes."""
+    boxes = [box for box in h.find_all(window, None, text)
+             if box.getRole() in (h.pyatspi.ROLE_PUSH_BUTTON, h.pyatspi.ROLE_TOGGLE_BUTTON, h.pyatspi.ROLE_CHECK_BOX)]
+    assert len(boxes) == 1, f"{len(boxes)} filter boxes {text!r}"
+    h.do_action(boxes[0])
+
+
+def listed_similarities(window):
+    """The SIMILARITY column of the events grid, row by row."""
+    table = h.find(window, h.pyatspi.ROLE_TABLE).queryTable()
+    heads = [h.plain(table.getColumnDescription(column)) for column in range(table.nColumns)]
+    column = heads.index("SIMILARITY")
+    return [int(h.plain(table.getAccessibleAt(row, column).name)) for row in range(table.nRows)]
 
 
 # --- the journeys ---------------------------------------------------------------------------
@@ -340,6 +384,66 @@ def deleting_a_person_asks_once_and_clears_both_windows(session):
     with sqlite3.connect(os.path.join(home, "DataBase", "dbf.sqlite")) as db:
         left = [db.execute(f"select count(*) from {table}").fetchone()[0] for table in ("Persons", "Fingerprints", "Events")]
     assert left == [1, 1, 1], f"persons, fingerprints and events left: {left}"
+
+
+def event_viewer_filters_by_person_and_whole_days(session):
+    today = datetime.datetime.combine(datetime.date.today(), datetime.time())
+    second = datetime.timedelta(seconds=1)
+    home = _events_folder(session, "events", [
+        (1, today - second, 11), (1, today, 12), (2, today + datetime.timedelta(hours=12), 13),
+        (1, today + datetime.timedelta(days=1) - second, 14), (1, today + datetime.timedelta(days=1), 15)])
+    app, frame, _ = start(session, home)
+    wait_documents(frame, MANAGER, 1)
+    wait_documents(frame, EVENT_VIEWER, 1)
+    # A viewer of its own in front of the others, where the operator types.
+    viewer = next(window for window in open_another(frame, EVENT_VIEWER) if h.plain(window.name).endswith("2"))
+    wait_until(lambda: listed_similarities(viewer) == [11, 12, 13, 14, 15], what="every event listed")
+
+    # Smith's events of today (the date pickers start on today): from its first to its last second.
+    toggle_box(viewer, "Person:")
+    chooser = h.find(viewer, h.pyatspi.ROLE_COMBO_BOX, "Person")
+    wait_until(lambda: h.is_enabled(chooser), what="the person chooser enabled")
+    h.click(h.find(chooser, h.pyatspi.ROLE_TEXT))
+    h.type_keys("smi")
+    wait_until(lambda: h.text_of(h.find(chooser, h.pyatspi.ROLE_TEXT)) == "Smith John", what="Smith John completed")
+    toggle_box(viewer, "From:")
+    toggle_box(viewer, "To:")
+    press(viewer, FILTER_BUTTON)
+    wait_until(lambda: listed_similarities(viewer) == [12, 14], what="Smith's events of today")
+    session.desktop.screenshot("event-viewer-filtered")
+
+    for box in ("Person:", "From:", "To:"):
+        toggle_box(viewer, box)
+    press(viewer, FILTER_BUTTON)
+    wait_until(lambda: listed_similarities(viewer) == [11, 12, 13, 14, 15], what="every event again")
+    exit_program(app, frame)
+
+
+def print_to_pdf_writes_two_pages_for_34_events(session):
+    start_time = datetime.datetime(2026, 4, 1, 8, 0)
+    home = _events_folder(session, "print", [(1, start_time + datetime.timedelta(minutes=i), 100 + i)
+                                             for i in range(34)])
+    pdf = os.path.join(session.folder, "events.pdf")
+    app, frame, _ = start(session, home)
+    wait_documents(frame, MANAGER, 1)
+    wait_documents(frame, EVENT_VIEWER, 1)
+    open_another(frame, EVENT_VIEWER)
+    command(frame, "Operations", "Print...")
+    dialog = app.wait_window("Print")
+    session.desktop.screenshot("print-dialog")
+    printers = h.find(dialog, h.pyatspi.ROLE_COMBO_BOX)
+    assert "PDF" in h.plain(printers.name) or any(
+        "PDF" in h.plain(child.name) for child in h.walk(printers)), "the print dialog offers no PDF file"
+    file_field = next(edit for edit in h.find_all(dialog, h.pyatspi.ROLE_TEXT, showing_only=True)
+                      if h.text_of(edit).endswith(".pdf"))
+    h.set_text(file_field, pdf)
+    press(dialog, "Print")
+    app.wait_closed(dialog)
+    wait_until(lambda: os.path.isfile(pdf) and os.path.getsize(pdf) > 0, what="the PDF written")
+    info = wait_until(lambda: "Pages:" in (out := subprocess.run(["pdfinfo", pdf], capture_output=True,
+                                                                  text=True).stdout) and out, what="pdfinfo")
+    pages = [line.split()[1] for line in info.splitlines() if line.startswith("Pages:")]
+    assert pages == ["2"], f"the report has {pages} pages:\n{info}"
     exit_program(app, frame)
 
 
@@ -352,4 +456,6 @@ JOURNEYS = [
     every_control_has_a_name,
     new_person_comes_last_and_into_the_status_bar,
     deleting_a_person_asks_once_and_clears_both_windows,
+    event_viewer_filters_by_person_and_whole_days,
+    print_to_pdf_writes_two_pages_for_34_events,
 ]
