@@ -2,6 +2,7 @@
 
 #include "views/RecordSource.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -12,6 +13,15 @@
 #include <utility>
 
 namespace {
+
+// The wait cursor while the grid reads rows ahead of what it shows.
+class CWaitCursor {
+public:
+    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
 
 constexpr double kPointsPerInch = 72.0;
 
@@ -157,8 +167,12 @@ bool CDataGrid::FetchUpTo(int row)
 {
     if (!m_source)
         return false;
-    while (m_source->rowCount() <= row && m_source->canFetchMore())
-        m_source->fetchMore();
+    if (m_source->rowCount() <= row && m_source->canFetchMore()) {
+        // Reading far ahead can take seconds on a large table.
+        const CWaitCursor wait;
+        while (m_source->rowCount() <= row && m_source->canFetchMore())
+            m_source->fetchMore();
+    }
     return row < m_source->rowCount();
 }
 
@@ -180,8 +194,11 @@ void CDataGrid::MoveToLastRow()
 {
     if (!m_source)
         return;
-    while (m_source->canFetchMore())
-        m_source->fetchMore();
+    if (m_source->canFetchMore()) {
+        const CWaitCursor wait;
+        while (m_source->canFetchMore())
+            m_source->fetchMore();
+    }
     SetCurrentRow(m_source->rowCount() - 1);
 }
 
