@@ -203,12 +203,13 @@ void CompletionKeystroke(benchmark::State& state)
 }
 BENCHMARK(CompletionKeystroke)->Unit(benchmark::kMicrosecond);
 
-void OpenPersonsGrid(benchmark::State& state)
+// A grid over `text` opened until its first screen is drawn, once per iteration.
+void MeasureOpenGrid(benchmark::State& state, const QString& text, const QVariantList& values = {})
 {
     REQUIRE_GALLERY(state);
     for (auto _ : state) {
         CRecordSource source;
-        source.Open(Persons().database.Connection(), Persons().database.Engine(), kSelectPersons);
+        source.Open(Persons().database.Connection(), Persons().database.Engine(), text, values);
         CDataGrid grid;
         grid.resize(800, 600);
         grid.SetSource(&source);
@@ -216,21 +217,24 @@ void OpenPersonsGrid(benchmark::State& state)
         state.counters["rows read"] = source.rowCount();
     }
 }
-BENCHMARK(OpenPersonsGrid)->Unit(benchmark::kMillisecond);
 
-void ScrollPersonsGridToEnd(benchmark::State& state)
+// A grid over `text`, freshly opened, moved to `row` (-1: the last row); only the move is timed.
+void MeasureMoveGrid(benchmark::State& state, const QString& text, const QVariantList& values, int row)
 {
     REQUIRE_GALLERY(state);
     for (auto _ : state) {
         state.PauseTiming();
         auto source = std::make_unique<CRecordSource>();
-        source->Open(Persons().database.Connection(), Persons().database.Engine(), kSelectPersons);
+        source->Open(Persons().database.Connection(), Persons().database.Engine(), text, values);
         auto grid = std::make_unique<CDataGrid>();
         grid->resize(800, 600);
         grid->SetSource(source.get());
         grid->grab();
         state.ResumeTiming();
-        grid->MoveToLastRow();
+        if (row < 0)
+            grid->MoveToLastRow();
+        else
+            grid->SetCurrentRow(row);
         benchmark::DoNotOptimize(grid->grab());
         state.PauseTiming();
         state.counters["rows read"] = source->rowCount();
@@ -238,6 +242,17 @@ void ScrollPersonsGridToEnd(benchmark::State& state)
         source.reset();
         state.ResumeTiming();
     }
+}
+
+void OpenPersonsGrid(benchmark::State& state)
+{
+    MeasureOpenGrid(state, kSelectPersons);
+}
+BENCHMARK(OpenPersonsGrid)->Unit(benchmark::kMillisecond);
+
+void ScrollPersonsGridToEnd(benchmark::State& state)
+{
+    MeasureMoveGrid(state, kSelectPersons, {}, -1);
 }
 BENCHMARK(ScrollPersonsGridToEnd)->Unit(benchmark::kMillisecond);
 
@@ -308,62 +323,27 @@ BENCHMARK(NextPersonInManager)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The event viewer's grid over every event, until its first screen is drawn.
 void OpenEventViewer(benchmark::State& state)
 {
-    REQUIRE_GALLERY(state);
     const EventQuery query = EventRowsQuery(EventFilter{});
-    for (auto _ : state) {
-        CRecordSource source;
-        source.Open(Persons().database.Connection(), Persons().database.Engine(), query.text, query.values);
-        CDataGrid grid;
-        grid.resize(800, 600);
-        grid.SetSource(&source);
-        benchmark::DoNotOptimize(grid.grab());
-        state.counters["rows read"] = source.rowCount();
-    }
+    MeasureOpenGrid(state, query.text, query.values);
 }
 BENCHMARK(OpenEventViewer)->Unit(benchmark::kMillisecond);
 
 void MoveEventViewerToFarRow(benchmark::State& state)
 {
-    REQUIRE_GALLERY(state);
     const EventQuery query = EventRowsQuery(EventFilter{});
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto source = std::make_unique<CRecordSource>();
-        source->Open(Persons().database.Connection(), Persons().database.Engine(), query.text, query.values);
-        auto grid = std::make_unique<CDataGrid>();
-        grid->resize(800, 600);
-        grid->SetSource(source.get());
-        grid->grab();
-        state.ResumeTiming();
-        grid->SetCurrentRow(kFarRow);
-        benchmark::DoNotOptimize(grid->grab());
-        state.PauseTiming();
-        state.counters["rows read"] = source->rowCount();
-        grid.reset();
-        source.reset();
-        state.ResumeTiming();
-    }
+    MeasureMoveGrid(state, query.text, query.values, kFarRow);
 }
 BENCHMARK(MoveEventViewerToFarRow)->Unit(benchmark::kMillisecond);
 
 // One person's events of one month: a few rows out of the million.
 void OpenFilteredEventViewer(benchmark::State& state)
 {
-    REQUIRE_GALLERY(state);
     EventFilter filter;
     filter.perid = 1;
     filter.from = QDate(2020, 3, 1);
     filter.to = QDate(2020, 3, 31);
     const EventQuery query = EventRowsQuery(filter);
-    for (auto _ : state) {
-        CRecordSource source;
-        source.Open(Persons().database.Connection(), Persons().database.Engine(), query.text, query.values);
-        CDataGrid grid;
-        grid.resize(800, 600);
-        grid.SetSource(&source);
-        benchmark::DoNotOptimize(grid.grab());
-        state.counters["rows read"] = source.rowCount();
-    }
+    MeasureOpenGrid(state, query.text, query.values);
 }
 BENCHMARK(OpenFilteredEventViewer)->Unit(benchmark::kMillisecond);
 
