@@ -247,9 +247,10 @@ void CFingerprintView::FitButtons()
         widest = std::max(widest, needed(LangText(text)));
     static_assert(std::tuple_size_v<decltype(m_extraWidths)> == std::size(kControls));
     const CDialogUnits units(font());
+    const QPushButton* add = Button("addFingerprintsButton");
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         QPushButton* button = Button(kControls[i].objectName);
-        const int width = button == Button("addFingerprintsButton") ? widest : needed(button->text());
+        const int width = button == add ? widest : needed(button->text());
         m_extraWidths[i] = std::max(0, width - units.ToPixelsX(kControls[i].rect.width()));
     }
 }
@@ -316,9 +317,8 @@ void CFingerprintView::CurrentPersonChanged()
     if (!m_initialized)
         return;
     const int perid = CurrentPerson();
-    if (m_personShown && perid == m_shownPerson)
+    if (m_shownPerson == perid)
         return;
-    m_personShown = true;
     m_shownPerson = perid;
     ShowCurrentPerson(kPersonChangedFormat);
     if (m_followPerson)

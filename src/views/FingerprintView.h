@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 struct CAppContext;
 class CDataGrid;
@@ -79,7 +80,6 @@ private:
     std::array<int, 15> m_extraWidths{};
     bool m_initialized = false;
     bool m_followPerson = true;
-    // The person last shown in the status bar.
-    std::int32_t m_shownPerson = -1;
-    bool m_personShown = false;
+    // The person last shown in the status bar, once one was.
+    std::optional<std::int32_t> m_shownPerson;
 };
