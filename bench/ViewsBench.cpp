@@ -276,7 +276,7 @@ BENCHMARK(OnePersonsFingerprints)->Unit(benchmark::kMicrosecond);
 // The application's share of a manager window, on the gallery.
 struct ManagerRun {
     ManagerRun()
-        : app{Persons().database, settings, eventColumns, managerColumns, services.Services(), true, QString(), {}, {}, {}, {}}
+        : app{Persons().database, settings, eventColumns, managerColumns, services.Services(), true, QString(), {}, {}, {}, {}, {}, {}}
     {
     }
     AppSettings settings;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "app/CaptureDialogs.h"
 #include "app/ColumnWidths.h"
 #include "app/EnrolmentDialogs.h"
+#include "app/SearchState.h"
 #include "app/Services.h"
 
 #include <QString>
@@ -30,4 +32,6 @@ struct CAppContext {
     std::function<void()> updateAllDocuments;
 
     EnrolmentDialogs enrolment;
+    CaptureDialogs captureDialogs;
+    SearchState search;
 };

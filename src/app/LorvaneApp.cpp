@@ -36,7 +36,7 @@ CLorvaneApp::CLorvaneApp(CServices services) : CLorvaneApp(nullptr, &services) {
 CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices* services)
     : m_ownServices(std::move(own)),
       m_context{m_database, m_settings, m_eventColumns, m_managerColumns,
-                Traced(m_ownServices ? m_ownServices->Services() : *services), false, QString(), {}, {}, {}, {}},
+                Traced(m_ownServices ? m_ownServices->Services() : *services), false, QString(), {}, {}, {}, {}, {}, {}},
       m_passwordPrompt(AskModificationPassword)
 {
     const auto missing = [this](QWidget*, CAppContext&) { NotAvailable(); };

@@ -81,7 +81,7 @@ struct Workstation {
     EventColumns eventColumns;
     ManagerColumns managerColumns;
     CScriptedServices services;
-    CAppContext app{database, settings, eventColumns, managerColumns, services.Services(), false, {}, {}, {}, {}, {}};
+    CAppContext app{database, settings, eventColumns, managerColumns, services.Services(), false, {}, {}, {}, {}, {}, {}, {}};
     int opened = kConnectFailed;
     int eventRefreshes = 0;
     int managerRefreshes = 0;

@@ -36,7 +36,7 @@ SqlEngine ViewTestEngine()
 }
 
 CViewFixture::CViewFixture()
-    : app{database, settings, eventColumns, managerColumns, services.Services(), false, QString(), {}, {}, {}, {}}
+    : app{database, settings, eventColumns, managerColumns, services.Services(), false, QString(), {}, {}, {}, {}, {}, {}}
 {
     QString connectionString;
     if (ViewTestEngine() == SqlEngine::Postgres) {
