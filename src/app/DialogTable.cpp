@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -45,6 +46,8 @@ QWidget* CreateControl(QWidget& parent, const ControlEntry& entry, const QString
         button->setDefault(entry.kind == ControlKind::DefaultButton);
         return button;
     }
+    case ControlKind::MultiLineEdit:
+        return new QPlainTextEdit(&parent);
     case ControlKind::CheckBox:
         return new QCheckBox(text, &parent);
     case ControlKind::PushCheckBox: {

@@ -19,6 +19,7 @@ enum class ControlKind {
                   // screen reader announces with this text)
     Group,        // a group box frame with its title
     Edit,         // one-line edit
+    MultiLineEdit, // a plain-text edit of several lines
     PasswordEdit, // one-line edit showing bullets
     Button,
     DefaultButton, // the button Enter presses

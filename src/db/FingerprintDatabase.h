@@ -41,6 +41,7 @@ public:
     CFingerprintDatabase& operator=(const CFingerprintDatabase&) = delete;
 
     void SetProgress(DatabaseProgress progress) { m_progress = std::move(progress); }
+    const DatabaseProgress& Progress() const { return m_progress; }
 
     const QString& ConnectionString() const { return m_connectionString; }
     void SetConnectionString(const QString& text) { m_connectionString = text; }

@@ -7,7 +7,7 @@ namespace {
 constexpr int kFingerprintText = 5164;  // "fingerprint: "
 constexpr int kSimilarityText = 5242;   // "SIMILARITY"
 constexpr int kPersonFoundText = 5203;  // "Person found."
-constexpr int kAnnouncedSurnameLength = 20;
+constexpr int kAnnouncedNameLength = 20;
 
 } // namespace
 
@@ -32,6 +32,6 @@ QString IdentificationReport(const MatchList& list, std::int32_t threshold)
 QString PersonFoundText(const MatchList& list)
 {
     const auto best = static_cast<std::size_t>(list.best);
-    return LangText(kPersonFoundText) + QLatin1Char('\n') + list.SURNAME[best].left(kAnnouncedSurnameLength) +
-           QLatin1Char(' ') + list.NAME[best];
+    const QString person = list.SURNAME[best] + QLatin1Char(' ') + list.NAME[best];
+    return LangText(kPersonFoundText) + QLatin1Char('\n') + person.left(kAnnouncedNameLength);
 }

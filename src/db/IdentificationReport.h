@@ -13,5 +13,5 @@ QString IdentificationReportLine(const MatchList& list, std::int32_t i, std::int
 QString IdentificationReport(const MatchList& list, std::int32_t threshold);
 
 // The announcement of the best match: "Person found.", a line break, then at most 20
-// characters of the surname, a space and the name.
+// characters of the surname, a space and the name together.
 QString PersonFoundText(const MatchList& list);

@@ -17,8 +17,10 @@ TEST(IdentificationReport, OneLinePerMatchInListOrder)
     EXPECT_EQ(IdentificationReport(list, 60),
               "Smith John (PERID = 7) fingerprint:  right thumb(FPID = 12), SIMILARITY = 143/60 \n"
               "Ab\u00e7defghijklmnopqrstuvwxyz Eve (PERID = 9) fingerprint:  left index(FPID = 3), SIMILARITY = 200/60 \n");
-    // The best match is announced with at most 20 characters of its surname.
-    EXPECT_EQ(PersonFoundText(list), "Person found.\nAb\u00e7defghijklmnopqrst Eve");
+    // The best match is announced with at most 20 characters of its surname and name.
+    EXPECT_EQ(PersonFoundText(list), "Person found.\nAb\u00e7defghijklmnopqrst");
+    list.SURNAME[1] = "Smith";
+    EXPECT_EQ(PersonFoundText(list), "Person found.\nSmith Eve");
     ResetLangText();
 }
 
