@@ -24,6 +24,8 @@ int RunVerifyCommand(const CommandArgs& args);
 int RunEventsCommand(const CommandArgs& args);
 int RunImportCommand(const CommandArgs& args);
 int RunPasswordCommand(const CommandArgs& args);
+// The speaker, without the program folder.
+int RunToneCommand(const CommandArgs& args);
 
 // Loads an image file; on an empty result prints a one-line reason on stderr and returns false.
 bool LoadImageOrExplain(const std::string& file, CGIA& image);

@@ -57,6 +57,8 @@ constexpr Command kCommands[] = {
     {"import-v13", nullptr, "import-v13\n      convert the templates of a version 1.3 database"},
     {"password", nullptr,
      "password set\n      set the database modification password from standard input"},
+    {"tone", RunToneCommand,
+     "tone [NOTE [MS]]\n      sound a note (default 15 for 300 ms) as the desktop program does; print the output used"},
 };
 
 int Usage(std::FILE* out, int code)
