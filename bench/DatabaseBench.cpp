@@ -12,6 +12,7 @@
 // Identification runs on every core, so its time is wall-clock time. The counters give the
 // matches found, the resident set before the first search and its peak during that search
 // (the kernel's high-water mark, reset just before it).
+#include "Gallery.h"
 #include "ProgramSettings.h"
 #include "SharedPrints.h"
 #include "app/AppSettings.h"
@@ -47,68 +48,9 @@
 
 namespace {
 
-constexpr const char* kProbeName = "101_8";
-constexpr char kFirstProbeImpression = '8';
 constexpr const char* kServerVariable = "LORVANE_TEST_PG";
 constexpr const char* kLargeVariable = "LORVANE_BENCH_LARGE";
 constexpr std::int64_t kLargeGallery = 100000;
-
-// ---- the real templates ----------------------------------------------------------------------
-
-struct Print {
-    std::string name; // file stem: finger and impression, e.g. "101_3"
-    std::unique_ptr<CFingerSample> sample;
-};
-
-// Every print of the set in name order, extracted as the application extracts a file image;
-// empty when the set is absent.
-const std::vector<Print>& Prints()
-{
-    static const std::vector<Print> prints = [] {
-        std::vector<Print> out;
-        for (const auto& file : SharedPrintFiles("fvc2002-db1b")) {
-            CGIA image;
-            LoadImageFile(file.string(), image);
-            auto sample = std::make_unique<CFingerSample>();
-            if (!sample->Extract(image, kSourceFile))
-                continue;
-            out.push_back({file.stem().string(), std::move(sample)});
-        }
-        return out;
-    }();
-    return prints;
-}
-
-// The stored templates, in the order the galleries repeat them.
-std::vector<const Print*> GalleryPrints()
-{
-    std::vector<const Print*> stored;
-    for (const Print& print : Prints())
-        if (print.name.back() < kFirstProbeImpression)
-            stored.push_back(&print);
-    return stored;
-}
-
-const CFingerSample* Probe()
-{
-    for (const Print& print : Prints())
-        if (print.name == kProbeName)
-            return print.sample.get();
-    return nullptr;
-}
-
-// The blobs a sample's Store hands to the database.
-class CCapturedTemplate final : public ITemplateBinding {
-public:
-    bool WriteTemplate(std::int32_t, const StoredTemplate& stored) override
-    {
-        captured = stored;
-        return true;
-    }
-    bool ReadTemplate(std::int32_t, StoredTemplate&) override { return false; }
-    bool ReadLegacyTemplate(std::int32_t, Blob&) override { return false; }
-    StoredTemplate captured;
-};
 
 // ---- databases of one run ----------------------------------------------------------------------
 
@@ -212,50 +154,6 @@ struct OpenDatabase {
     std::int32_t perid = 0;
 };
 
-// Writes `size` fingerprints with their templates in one transaction.
-bool FillGallery(OpenDatabase& target, std::int64_t size)
-{
-    const std::vector<const Print*> prints = GalleryPrints();
-    std::vector<StoredTemplate> templates;
-    for (const Print* print : prints) {
-        CCapturedTemplate capture;
-        if (!print->sample->Store(&capture, 0))
-            return false;
-        templates.push_back(capture.captured);
-    }
-    QSqlDatabase connection = target.db.Connection();
-    if (!connection.transaction())
-        return false;
-    QSqlQuery row(connection);
-    QSqlQuery stored(connection);
-    bool ok = row.prepare(QStringLiteral(
-                  "insert into Fingerprints (FPID, PERID, FPDESC, HAND, FINGER) values (?, ?, ?, ?, ?)")) &&
-              stored.prepare(QStringLiteral("insert into datafp4 (fpid, fpdata, fpclass, g) values (?, ?, ?, ?)"));
-    for (std::int64_t i = 0; ok && i < size; ++i) {
-        const auto fpid = static_cast<std::int32_t>(i + 1);
-        const auto which = static_cast<std::size_t>(i) % prints.size();
-        const StoredTemplate& t = templates[which];
-        row.addBindValue(fpid);
-        row.addBindValue(target.perid);
-        row.addBindValue(QString::fromStdString(prints[which]->name));
-        row.addBindValue(static_cast<std::int32_t>(which / 35 + 1)); // hand 1 or 2
-        row.addBindValue(static_cast<std::int32_t>(which / 7 % 5 + 1));
-        stored.addBindValue(fpid);
-        stored.addBindValue(BlobValue(t.minutiae));
-        stored.addBindValue(BlobValue(t.singular));
-        stored.addBindValue(t.g.value_or(0));
-        ok = row.exec() && stored.exec();
-    }
-    if (!ok || !connection.commit()) {
-        connection.rollback();
-        return false;
-    }
-    // A server that has been running for a while has its statistics; give the new rows theirs.
-    if (target.db.Engine() == SqlEngine::Postgres)
-        QSqlQuery(connection).exec(QStringLiteral("ANALYZE"));
-    return true;
-}
-
 std::map<std::pair<SqlEngine, std::int64_t>, std::unique_ptr<OpenDatabase>>& Galleries()
 {
     static std::map<std::pair<SqlEngine, std::int64_t>, std::unique_ptr<OpenDatabase>> galleries;
@@ -275,7 +173,7 @@ CFingerprintDatabase* Gallery(SqlEngine engine, std::int64_t size, std::string& 
     }
     std::fprintf(stderr, "writing the %s gallery of %lld templates...\n", EngineName(engine),
                  static_cast<long long>(size));
-    if (!FillGallery(*gallery, size)) {
+    if (!FillGallery(gallery->db, gallery->perid, size)) {
         failure = "the gallery cannot be written";
         return nullptr;
     }
@@ -386,7 +284,7 @@ void BM_IdentifyPastOverlongBlob(benchmark::State& state, SqlEngine engine)
     if (!HaveTemplates(state))
         return;
     OpenDatabase target(engine);
-    if (!target.Open() || !FillGallery(target, kOverlongGallery)) {
+    if (!target.Open() || !FillGallery(target.db, target.perid, kOverlongGallery)) {
         state.SkipWithError("the gallery cannot be made");
         return;
     }

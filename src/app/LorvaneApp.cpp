@@ -3,6 +3,8 @@
 #include "app/AboutLorvaneDlg.h"
 #include "app/LangText.h"
 #include "app/MainFrame.h"
+#include "search/IdentificationDlg.h"
+#include "search/VerificationDlg.h"
 #include "app/ProgramFolder.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgramServices.h"
@@ -39,9 +41,8 @@ CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices*
                 Traced(m_ownServices ? m_ownServices->Services() : *services), false, QString(), {}, {}, {}, {}, {}, {}},
       m_passwordPrompt(AskModificationPassword)
 {
-    const auto missing = [this](QWidget*, CAppContext&) { NotAvailable(); };
-    m_verificationDialog = missing;
-    m_identificationDialog = missing;
+    m_verificationDialog = RunVerification;
+    m_identificationDialog = RunIdentification;
     m_fingerprintTypesDialog = RunFingerprintTypes;
     m_context.refreshEventViews = [this] { RefreshEventViews(); };
     m_context.refreshManagerViews = [this] { RefreshManagerViews(); };
@@ -195,12 +196,6 @@ bool CLorvaneApp::RequireDatabase()
 void CLorvaneApp::ShowError(std::int32_t text)
 {
     m_context.services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), LangText(text), IPrompter::Icon::Error);
-}
-
-void CLorvaneApp::NotAvailable()
-{
-    // The dialogs of later versions plug in here; until then the operator is told so.
-    ShowNotAvailable(m_context.services.prompter, m_frame.get());
 }
 
 void CLorvaneApp::ApplyScannerType(std::int32_t scannerType)

@@ -50,8 +50,8 @@ public:
     AppSettings& Settings() { return m_settings; }
 
     // The places where dialogs of other parts of the program plug in. Each has a default: the
-    // password prompt of the program, the fingerprint types dialog, and for the searches a
-    // message that they are not there.
+    // password prompt of the program, the fingerprint types dialog, the verification and the
+    // identification dialogs.
     using DialogCommand = std::function<void(QWidget* owner, CAppContext& app)>;
     void SetVerificationDialog(DialogCommand dialog) { m_verificationDialog = std::move(dialog); }
     void SetIdentificationDialog(DialogCommand dialog) { m_identificationDialog = std::move(dialog); }
@@ -96,7 +96,6 @@ private:
     // False, after the message, when no database is open.
     bool RequireDatabase();
     void ShowError(std::int32_t text);
-    void NotAvailable();
     void ApplyScannerType(std::int32_t scannerType);
     // Null when the active document window is not an event viewer.
     CViewEvent* ActiveEventViewer() const;

@@ -1,0 +1,109 @@
+#include "search/FingerprintSearchDlg.h"
+
+#include "app/AppContext.h"
+#include "app/FileChooser.h"
+#include "app/LangText.h"
+#include "app/Prompter.h"
+#include "app/TextIds.h"
+#include "app/WorkProgress.h"
+#include "image/ImageFile.h"
+#include "image/ImagePanel.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+
+// The image panel, in dialog units; its pixel width is rounded down to a multiple of 8.
+constexpr QRect kPanelRect{10, 13, 182, 143};
+
+} // namespace
+
+CFingerprintSearchDlg::CFingerprintSearchDlg(CAppContext& app, QWidget* parent, const DialogLayout& layout)
+    : QDialog(parent), m_app(app)
+{
+    m_controls = BuildDialog(*this, layout);
+    m_panel = new CImagePanel(this);
+    m_panel->setGeometry(CImagePanel::PanelRect(*this, kPanelRect));
+    m_panel->lower();
+}
+
+CFingerprintSearchDlg::~CFingerprintSearchDlg()
+{
+    // Pictures placed on the reader after this dialog has gone must not reach it; they go to the
+    // dialog that opened it, if it was their target.
+    if (m_registered && m_app.services.capture.TargetSink() == this)
+        m_app.services.capture.SetCaptureTarget(m_previousImage, m_previousSink);
+}
+
+void CFingerprintSearchDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_registered)
+        return;
+    ICaptureTarget& capture = m_app.services.capture;
+    m_previousImage = capture.TargetImage();
+    m_previousSink = capture.TargetSink();
+    capture.SetCaptureTarget(&m_capture, this);
+    m_registered = true;
+}
+
+void CFingerprintSearchDlg::StartPicture(QAbstractButton& features, QPushButton& scan)
+{
+    m_featuresBox = &features;
+    features.setChecked(m_app.settings.showFeatures);
+    connect(&features, &QAbstractButton::clicked, this, &CFingerprintSearchDlg::ToggleFeatures);
+    UpdatePanel();
+    // With the USB reader the pictures come by themselves when a finger is placed.
+    if (m_app.settings.scannerType == kScannerUareU) {
+        scan.setEnabled(false);
+        scan.setText(LangText(TextId::kPutFingerOnScanner));
+    }
+}
+
+bool CFingerprintSearchDlg::LoadFromFile(std::int32_t title)
+{
+    const QString path = m_app.services.files.ChooseOpenFile(this, LangText(title), QString(), ImageFileFilter());
+    if (path.isEmpty())
+        return false;
+    CWaitScope wait(m_app.services.progress);
+    // A file that cannot be read leaves an empty picture; its empty features then match nobody.
+    if (LoadImageFile(QFile::encodeName(path).toStdString(), m_capture) != ImageLoad::Loaded)
+        m_capture.SetSize(0, 0);
+    return true;
+}
+
+bool CFingerprintSearchDlg::ScanFromScanner(bool autoAccept)
+{
+    if (!m_app.captureDialogs.scanFingerprint) {
+        ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the Scan fingerprint dialog"));
+        return false;
+    }
+    return m_app.captureDialogs.scanFingerprint(this, m_capture, false, autoAccept);
+}
+
+void CFingerprintSearchDlg::ExtractLive(std::int32_t sourceKind)
+{
+    CWaitScope wait(m_app.services.progress);
+    m_sourceKind = sourceKind;
+    m_app.search.LiveSample.Extract(m_capture, sourceKind, &m_display);
+    UpdatePanel();
+}
+
+void CFingerprintSearchDlg::ToggleFeatures()
+{
+    m_app.settings.showFeatures = !m_app.settings.showFeatures;
+    if (m_featuresBox)
+        m_featuresBox->setChecked(m_app.settings.showFeatures);
+    UpdatePanel();
+}
+
+void CFingerprintSearchDlg::UpdatePanel()
+{
+    const bool features = m_app.settings.showFeatures;
+    m_panel->SetPicture(features ? &m_display : &m_capture, &m_app.search.LiveSample);
+    // The Compaq picture's edges hold no print; files and the USB reader have none to hide.
+    m_panel->SetStyle(features, m_sourceKind == kSourceCompaq);
+    m_panel->repaint();
+}

@@ -1,0 +1,448 @@
+#include "search/IdentificationDlg.h"
+
+#include "app/AppContext.h"
+#include "app/DialogUnits.h"
+#include "app/LangText.h"
+#include "app/Prompter.h"
+#include "app/TextIds.h"
+#include "app/WorkProgress.h"
+#include "db/FingerprintDatabase.h"
+#include "db/IdentificationReport.h"
+#include "match/EngineSettings.h"
+#include "search/ResultDlg.h"
+#include "search/SearchEvent.h"
+#include "search/UnrecognizedDlg.h"
+#include "views/FingerCombo.h"
+#include "views/FingerprintDescriptionDlg.h"
+#include "views/HandCombo.h"
+#include "views/HandFingerLists.h"
+#include "views/PersonFingerprintDataDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <optional>
+
+namespace {
+
+using namespace TextId;
+
+// The picture on the left; capture, filters, search and buttons on the right; the report
+// below, outside the window until Details is pressed.
+constexpr ControlEntry kControls[] = {
+    {ControlKind::Button, "scanButton", kScanFingerprint, {198, 7, 78, 14}},
+    {ControlKind::Button, "loadButton", kLoadFingerprintFromFile, {280, 7, 108, 14}},
+    {ControlKind::Group, "filterGroup", kSearchFilters, {198, 25, 190, 46}},
+    {ControlKind::PushCheckBox, "useBox", kUse, {205, 37, 34, 14}},
+    {ControlKind::Radio, "handRadio", kHand5037, {244, 38, 38, 12}},
+    {ControlKind::DropList, "handList", 0, {284, 37, 97, 13}},
+    {ControlKind::Radio, "fingerRadio", kFinger5031, {244, 54, 38, 12}},
+    {ControlKind::DropList, "fingerList", 0, {284, 53, 97, 13}},
+    {ControlKind::Group, "searchGroup", kSearch5227, {198, 74, 190, 62}},
+    {ControlKind::Label, "statusCaption", kSearchStatus, {205, 86, 58, 8}},
+    {ControlKind::Label, "statusLabel", kWaiting, {266, 86, 115, 8}},
+    {ControlKind::Label, "resultCaption", kSearchResult, {205, 99, 58, 8}},
+    {ControlKind::Label, "resultLabel", kNoResult, {266, 99, 115, 8}},
+    {ControlKind::Edit, "descriptionEdit", 0, {205, 115, 176, 12}},
+    {ControlKind::Button, "searchButton", kSearch, {198, 141, 44, 14}},
+    {ControlKind::Button, "cancelButton", kExit, {246, 141, 44, 14}},
+    {ControlKind::PushCheckBox, "detailsBox", kDetails, {294, 141, 44, 14}},
+    {ControlKind::PushCheckBox, "featuresBox", kFeatures, {342, 141, 46, 14}},
+    {ControlKind::Group, "reportGroup", kSearchReport, {10, 186, 378, 142}},
+    {ControlKind::MultiLineEdit, "reportEdit", 0, {17, 198, 364, 106}},
+    {ControlKind::Button, "copyButton", kCopyAllReportToClipboard, {17, 308, 140, 14}},
+};
+
+constexpr DialogLayout kLayout = {kIdentification5172, {394, 333}, kControls};
+
+// The window's outer size in dialog units, without and with the report.
+constexpr int kWindowWidth = 397;
+constexpr int kCollapsedHeight = 184;
+constexpr int kExpandedHeight = 350;
+
+// The hand and finger entries selected at the start: the unknown ones, which every filter admits.
+constexpr std::int32_t kStartHand = 3;
+constexpr std::int32_t kStartFinger = 6;
+// The similarity announced for a fingerprint that has just been added.
+constexpr std::uint32_t kAddedSimilarity = 1000;
+
+// Result window modes.
+constexpr std::int32_t kFailureMode = 1;
+constexpr std::int32_t kSuccessMode = 2;
+constexpr std::int32_t kNoticeMode = 3;
+
+QLabel* Label(const CDialogControls& controls, const char* name)
+{
+    return controls.Get<QLabel>(name);
+}
+
+} // namespace
+
+CIdentificationDlg::CIdentificationDlg(CAppContext& app, QWidget* parent) : CFingerprintSearchDlg(app, parent, kLayout)
+{
+    setObjectName(QStringLiteral("identificationDialog"));
+    // The size is the window's own: Details changes it.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_search = m_controls.Get<QPushButton>("searchButton");
+    m_search->setText(LangText(kSearch5227));
+    m_report = m_controls.Get<QPlainTextEdit>("reportEdit");
+    m_report->setReadOnly(true);
+    m_report->setAccessibleName(PlainControlText(LangText(kSearchReport)));
+    auto* description = m_controls.Get<QLineEdit>("descriptionEdit");
+    description->setReadOnly(true);
+    description->setAccessibleName(PlainControlText(LangText(kSearchResult)));
+    Label(m_controls, "resultLabel")->setAlignment(Qt::AlignCenter);
+
+    const HandFingerLists lists = StartHandFingerLists(m_controls, m_app.database);
+    m_hands = lists.hands;
+    m_fingers = lists.fingers;
+    m_hands->SelectIndex(m_hands->FindCode(kStartHand));
+    m_hands->TakeSelection();
+    m_fingers->SelectIndex(m_fingers->FindCode(kStartFinger));
+    m_fingers->TakeSelection();
+    m_hands->List().setEnabled(false);
+    m_fingers->List().setEnabled(false);
+    m_hands->List().setAccessibleName(PlainControlText(LangText(kHand5037)));
+    m_fingers->List().setAccessibleName(PlainControlText(LangText(kFinger5031)));
+
+    m_search->setEnabled(false);
+    auto* scan = m_controls.Get<QPushButton>("scanButton");
+    StartPicture(*m_controls.Get<QAbstractButton>("featuresBox"), *scan);
+    ShowDetails();
+
+    connect(m_controls.Get<QAbstractButton>("useBox"), &QAbstractButton::clicked, this, [this] {
+        ReadFilters();
+        m_hands->List().setEnabled(m_useFilter);
+        m_fingers->List().setEnabled(m_useFilter);
+    });
+    connect(m_controls.Get<QAbstractButton>("handRadio"), &QAbstractButton::clicked, this, &CIdentificationDlg::ReadFilters);
+    connect(m_controls.Get<QAbstractButton>("fingerRadio"), &QAbstractButton::clicked, this, &CIdentificationDlg::ReadFilters);
+    connect(m_controls.Get<QAbstractButton>("detailsBox"), &QAbstractButton::clicked, this, [this] {
+        ReadFilters();
+        ShowDetails();
+    });
+    connect(m_controls.Get<QPushButton>("copyButton"), &QPushButton::clicked, this, &CIdentificationDlg::CopyReport);
+    connect(scan, &QPushButton::clicked, this, &CIdentificationDlg::Scan);
+    connect(m_controls.Get<QPushButton>("loadButton"), &QPushButton::clicked, this, &CIdentificationDlg::LoadFile);
+    connect(m_search, &QPushButton::clicked, this, &CIdentificationDlg::Search);
+}
+
+CIdentificationDlg::~CIdentificationDlg()
+{
+    if (m_openResult)
+        m_openResult->Confirm();
+}
+
+void CIdentificationDlg::StartContinuation()
+{
+    m_continuation = true;
+    m_search->setEnabled(true);
+    m_controls.Get<QPushButton>("scanButton")->hide();
+    m_controls.Get<QPushButton>("loadButton")->hide();
+    UpdatePanel();
+}
+
+void CIdentificationDlg::reject()
+{
+    if (m_openResult)
+        m_openResult->Confirm();
+    QDialog::reject();
+}
+
+void CIdentificationDlg::ReadFilters()
+{
+    m_useFilter = m_controls.Get<QAbstractButton>("useBox")->isChecked();
+    if (m_controls.Get<QRadioButton>("handRadio")->isChecked())
+        m_filterKind = 0;
+    else if (m_controls.Get<QRadioButton>("fingerRadio")->isChecked())
+        m_filterKind = 1;
+    else
+        m_filterKind = -1;
+    m_details = m_controls.Get<QAbstractButton>("detailsBox")->isChecked();
+}
+
+void CIdentificationDlg::ShowDetails()
+{
+    const CDialogUnits units(font());
+    const QSize outer(units.ToPixelsX(kWindowWidth), units.ToPixelsY(m_details ? kExpandedHeight : kCollapsedHeight));
+    // The sizes are those of the whole window, frame and title included.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
+    resize(outer - frame);
+}
+
+void CIdentificationDlg::CopyReport()
+{
+    m_report->selectAll();
+    m_report->ensureCursorVisible();
+    m_report->copy();
+    QTextCursor cursor = m_report->textCursor();
+    cursor.clearSelection();
+    m_report->setTextCursor(cursor);
+    m_report->ensureCursorVisible();
+}
+
+void CIdentificationDlg::Scan()
+{
+    if (!ScanFromScanner(m_app.settings.automaticIdentification))
+        return;
+    update();
+    AfterNewImage(m_app.settings.scannerType);
+}
+
+void CIdentificationDlg::LoadFile()
+{
+    if (LoadFromFile(kOpenFingerprintFileForIdentification))
+        AfterNewImage(kSourceFile);
+}
+
+void CIdentificationDlg::ImageReady()
+{
+    // The database is comparing: the picture waits for the first moment the search lets the
+    // operator in, as it would if nothing ran until then.
+    if (m_comparing) {
+        m_imageWaiting = true;
+        return;
+    }
+    ++m_imageCounter;
+    m_searching = false;
+    if (m_openResult)
+        m_openResult->Confirm();
+    update();
+    AfterNewImage(kSourceUareU);
+}
+
+void CIdentificationDlg::AfterNewImage(std::int32_t sourceKind)
+{
+    {
+        CWaitScope wait(m_app.services.progress);
+        m_search->setEnabled(true);
+        m_report->clear();
+        m_controls.Get<QLineEdit>("descriptionEdit")->clear();
+        Label(m_controls, "resultLabel")->setText(LangText(kNoResult));
+        ExtractLive(sourceKind);
+    }
+    if (m_app.settings.automaticIdentification)
+        Search();
+}
+
+void CIdentificationDlg::ShowResultWindow(const QString& text, std::int32_t mode)
+{
+    if (m_imageWaiting) {
+        m_imageWaiting = false;
+        ImageReady();
+    }
+    if (!m_searching)
+        return;
+    CResultDlg window(m_app.services.tone, this);
+    window.SetParameters(text, mode, &m_imageCounter);
+    m_openResult = &window;
+    window.exec();
+    m_openResult = nullptr;
+}
+
+void CIdentificationDlg::Search()
+{
+    if (m_finished) {
+        ReadFilters();
+        done(QDialog::Accepted);
+        return;
+    }
+    const std::uint32_t counter = m_imageCounter;
+    if (!RunSearch())
+        return;
+    // A picture that came during the search has set the dialog for itself.
+    if (counter == m_imageCounter)
+        EndSearch();
+    m_searching = false;
+    if (m_imageWaiting) {
+        m_imageWaiting = false;
+        ImageReady();
+    }
+}
+
+bool CIdentificationDlg::RunSearch()
+{
+    m_searching = true;
+    std::optional<CWaitScope> wait(std::in_place, m_app.services.progress);
+    m_report->clear();
+    auto* status = Label(m_controls, "statusLabel");
+    status->setText(LangText(kInProgress));
+    const std::int32_t hand = m_useFilter && m_filterKind == 0 ? m_hands->SelectedCode() : 0;
+    const std::int32_t finger = m_useFilter && m_filterKind == 1 ? m_fingers->SelectedCode() : 0;
+
+    MatchList list;
+    const int result = IdentifyWithProgress(list, hand, finger);
+    status->setText(LangText(kWaiting));
+    if (result < 0) {
+        wait.reset();
+        ShowResultWindow(LangText(kFingerprintSearchFailed), kNoticeMode);
+        return true;
+    }
+    if (list.count == 0) {
+        wait.reset();
+        if (!m_app.settings.addUnidentified) {
+            Label(m_controls, "resultLabel")->setText(LangText(kUnregisteredFingerprint));
+            ShowResultWindow(LangText(kUnregisteredFingerprint), kFailureMode);
+            return true;
+        }
+        switch (AddUnidentified(list)) {
+        case Unmatched::End:
+            return true;
+        case Unmatched::FullSearch:
+            return false;
+        case Unmatched::Announce:
+            break;
+        }
+    }
+    wait.reset();
+    Announce(list);
+    return true;
+}
+
+int CIdentificationDlg::IdentifyWithProgress(MatchList& list, std::int32_t hand, std::int32_t finger)
+{
+    // The comparing runs on every core; between its batches the window keeps painting and the
+    // status bar counts the fingerprints compared. The operator's input waits.
+    CFingerprintDatabase& database = m_app.database;
+    const DatabaseProgress previous = database.Progress();
+    IWorkProgress& progress = m_app.services.progress;
+    database.SetProgress([&progress](const QString& text) {
+        progress.ShowStatus(text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_comparing = true;
+    const QString status = progress.StatusText();
+    const int result = database.Identify(m_app.search.LiveSample, list, hand, finger);
+    m_comparing = false;
+    progress.ShowStatus(status);
+    database.SetProgress(previous);
+    return result;
+}
+
+CIdentificationDlg::Unmatched CIdentificationDlg::AddUnidentified(MatchList& list)
+{
+    if (m_imageWaiting) {
+        m_imageWaiting = false;
+        ImageReady();
+    }
+    CUnrecognizedDlg choice(m_useFilter, this);
+    // Storing needs the right to change the database.
+    choice.Controls().Get<QPushButton>("newPersonButton")->setEnabled(m_app.modificationAllowed);
+    choice.Controls().Get<QPushButton>("unknownPersonButton")->setEnabled(m_app.modificationAllowed);
+    switch (choice.exec()) {
+    case CUnrecognizedDlg::kFullSearch: {
+        m_controls.Get<QAbstractButton>("useBox")->setChecked(false);
+        m_useFilter = false;
+        m_hands->List().setEnabled(false);
+        m_fingers->List().setEnabled(false);
+        Search();
+        return Unmatched::FullSearch;
+    }
+    case CUnrecognizedDlg::kAddNewPerson:
+        return AddAsNewPerson(list) ? Unmatched::Announce : Unmatched::End;
+    case CUnrecognizedDlg::kAddUnknownPerson:
+        return AddAsUnknownPerson(list) ? Unmatched::Announce : Unmatched::End;
+    default:
+        return Unmatched::End;
+    }
+}
+
+bool CIdentificationDlg::AddAsNewPerson(MatchList& list)
+{
+    CPersonFingerprintDataDlg entry(m_app, this);
+    if (entry.exec() != QDialog::Accepted)
+        return false;
+    IPrompter& prompter = m_app.services.prompter;
+    PersonRecord person = entry.Data().person;
+    if (m_app.database.AddPerson(person) < 0) {
+        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToAddNewPerson), IPrompter::Icon::Error);
+        return false;
+    }
+    FingerprintRecord fingerprint = entry.Data().fingerprint;
+    fingerprint.PERID = person.PERID;
+    if (m_app.database.AddFingerprint(fingerprint, m_app.search.LiveSample) < 0) {
+        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToAddPersonFingerprint), IPrompter::Icon::Error);
+        return false;
+    }
+    list.Append(static_cast<std::uint32_t>(fingerprint.FPID), static_cast<std::uint32_t>(person.PERID), kAddedSimilarity,
+                fingerprint.FPDESC);
+    list.NAME.back() = person.NAME;
+    list.SURNAME.back() = person.SURNAME;
+    list.PERDESC.back() = person.PERDESC;
+    return true;
+}
+
+bool CIdentificationDlg::AddAsUnknownPerson(MatchList& list)
+{
+    CFingerprintDescriptionDlg description(m_app, this);
+    if (description.exec() != QDialog::Accepted)
+        return false;
+    IPrompter& prompter = m_app.services.prompter;
+    PersonRecord unknown;
+    if (m_app.database.FindOrAddUnknownPerson(unknown) < 0) {
+        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToLocateOrCreateUnknown), IPrompter::Icon::Error);
+        return false;
+    }
+    FingerprintRecord fingerprint = description.Fingerprint();
+    fingerprint.PERID = unknown.PERID;
+    if (m_app.database.AddFingerprint(fingerprint, m_app.search.LiveSample) < 0) {
+        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToAddPersonFingerprint), IPrompter::Icon::Error);
+        return false;
+    }
+    list.Append(static_cast<std::uint32_t>(fingerprint.FPID), static_cast<std::uint32_t>(unknown.PERID),
+                kAddedSimilarity, fingerprint.FPDESC);
+    list.NAME.back() = unknown.NAME;
+    list.SURNAME.back() = unknown.SURNAME;
+    list.PERDESC.back() = unknown.PERDESC;
+    return true;
+}
+
+void CIdentificationDlg::Announce(const MatchList& list)
+{
+    const auto best = static_cast<std::size_t>(list.best);
+    SearchState& search = m_app.search;
+    search.CurrentFingerprintId = static_cast<std::int32_t>(list.FPID[best]);
+    search.CurrentPersonId = static_cast<std::int32_t>(list.PERID[best]);
+    search.CurrentSimilarity = static_cast<std::int32_t>(list.similarity[best]);
+
+    m_report->setPlainText(IdentificationReport(list, CurrentEngineSettings().sample.matchingThreshold));
+    Label(m_controls, "resultLabel")
+        ->setText(QStringLiteral("%1 %2 ").arg(list.SURNAME[best], list.NAME[best]) + LangText(kFingerprint5164) +
+                  QLatin1Char(' '));
+    m_controls.Get<QLineEdit>("descriptionEdit")->setText(list.FPDESC[best]);
+
+    if (WriteSearchEvent(m_app.database, m_app.services.clock, search.CurrentPersonId, search.CurrentSimilarity,
+                         search.CurrentFingerprintId) == EventResult::Failed)
+        ShowResultWindow(LangText(kFailedToAddEvent), kNoticeMode);
+    ShowResultWindow(PersonFoundText(list), kSuccessMode);
+    if (list.count > 1)
+        ShowResultWindow(LangText(kDuplicatesAreFound), kNoticeMode);
+}
+
+void CIdentificationDlg::EndSearch()
+{
+    if (m_continuation) {
+        m_controls.Get<QPushButton>("cancelButton")->hide();
+        m_search->setText(LangText(kOK));
+        m_controls.Get<QPushButton>("loadButton")->setEnabled(false);
+        m_controls.Get<QPushButton>("scanButton")->setEnabled(false);
+        m_finished = true;
+    } else {
+        m_search->setEnabled(false);
+    }
+}
+
+void RunIdentification(QWidget* owner, CAppContext& app)
+{
+    CIdentificationDlg dialog(app, owner);
+    dialog.exec();
+}
