@@ -53,7 +53,11 @@ void CFingerprintSearchDlg::StartPicture(QAbstractButton& features, QPushButton&
 {
     m_featuresBox = &features;
     features.setChecked(m_app.settings.showFeatures);
-    connect(&features, &QAbstractButton::clicked, this, &CFingerprintSearchDlg::ToggleFeatures);
+    // Toggled, not clicked: a screen reader's toggle action changes the box without a click.
+    connect(&features, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on != m_app.settings.showFeatures)
+            ToggleFeatures();
+    });
     UpdatePanel();
     // With the USB reader the pictures come by themselves when a finger is placed.
     if (m_app.settings.scannerType == kScannerUareU) {

@@ -119,14 +119,14 @@ CIdentificationDlg::CIdentificationDlg(CAppContext& app, QWidget* parent) : CFin
     StartPicture(*m_controls.Get<QAbstractButton>("featuresBox"), *scan);
     ShowDetails();
 
-    connect(m_controls.Get<QAbstractButton>("useBox"), &QAbstractButton::clicked, this, [this] {
+    connect(m_controls.Get<QAbstractButton>("useBox"), &QAbstractButton::toggled, this, [this] {
         ReadFilters();
         m_hands->List().setEnabled(m_useFilter);
         m_fingers->List().setEnabled(m_useFilter);
     });
-    connect(m_controls.Get<QAbstractButton>("handRadio"), &QAbstractButton::clicked, this, &CIdentificationDlg::ReadFilters);
-    connect(m_controls.Get<QAbstractButton>("fingerRadio"), &QAbstractButton::clicked, this, &CIdentificationDlg::ReadFilters);
-    connect(m_controls.Get<QAbstractButton>("detailsBox"), &QAbstractButton::clicked, this, [this] {
+    connect(m_controls.Get<QAbstractButton>("handRadio"), &QAbstractButton::toggled, this, &CIdentificationDlg::ReadFilters);
+    connect(m_controls.Get<QAbstractButton>("fingerRadio"), &QAbstractButton::toggled, this, &CIdentificationDlg::ReadFilters);
+    connect(m_controls.Get<QAbstractButton>("detailsBox"), &QAbstractButton::toggled, this, [this] {
         ReadFilters();
         ShowDetails();
     });

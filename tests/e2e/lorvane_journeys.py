@@ -39,6 +39,9 @@ ADD_COMMANDS = ["Add single finger", "Add left hand", "Add right hand", "Add bot
 PERSON_AND_FINGERPRINT_BUTTONS = ["Delete", "Delete", "Edit", "Edit", "New"]
 FILTER_BUTTON = "Do filtering with current settings"
 EVENT_DATE_FORMAT = "%Y-%m-%d %H:%M:%S"
+# The real prints beside the checkout, when they are there.
+PRINTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "data", "fvc2002-db1b")
+RESULT_WINDOW = "Lorvane"
 
 
 def programs(args):
@@ -203,6 +206,36 @@ def listed_similarities(window):
     heads = [h.plain(table.getColumnDescription(column)) for column in range(table.nColumns)]
     column = heads.index("SIMILARITY")
     return [int(h.plain(table.getAccessibleAt(row, column).name)) for row in range(table.nRows)]
+
+
+def _enrolled_folder(session, name, persons):
+    """A program folder whose persons, given as (name, surname, print), are enrolled from the
+    real prints by lorvane-cli."""
+    home = _initialized_folder(session, name)
+    cli = session.programs["cli"]
+    for first, surname, print_name in persons:
+        added = subprocess.run([cli, "--home", home, "person", "add", "--name", first, "--surname", surname],
+                               capture_output=True, text=True, timeout=60)
+        assert added.returncode == 0, added.stderr
+        enrolled = subprocess.run([cli, "--home", home, "enroll", "--perid", added.stdout.strip(),
+                                   os.path.join(PRINTS, print_name)], capture_output=True, text=True, timeout=60)
+        assert enrolled.returncode == 0, enrolled.stderr
+    return home
+
+
+def choose_file(app, title, path):
+    """Answers the program's open-file dialog with a path typed into its name field."""
+    chooser = app.wait_window(title)
+    h.set_text(h.find(chooser, h.pyatspi.ROLE_TEXT, "File name:"), os.path.abspath(path))
+    press(chooser, "Open")
+    app.wait_closed(chooser)
+
+
+def result_window(app):
+    """The result window on show and what it says."""
+    window = app.wait_window(lambda title: title == RESULT_WINDOW)
+    texts = [h.plain(label.name) for label in h.find_all(window, h.pyatspi.ROLE_LABEL, showing_only=True)]
+    return window, " ".join(text for text in texts if text)
 
 
 # --- the journeys ---------------------------------------------------------------------------
@@ -447,6 +480,57 @@ def print_to_pdf_writes_two_pages_for_34_events(session):
     exit_program(app, frame)
 
 
+def identify_from_a_file_then_verify_by_typing_the_name(session):
+    if not os.path.isdir(PRINTS):
+        print("  (no real prints beside the checkout: nothing to search)")
+        return
+    home = _enrolled_folder(session, "search", [("John", "Smith", "101_1.tif"), ("Ann", "Brown", "102_1.tif")])
+    app, frame, _ = start(session, home)
+    viewer = wait_documents(frame, EVENT_VIEWER, 1)[0]
+
+    # Identification: automatic identification is on by default, so the file is searched at once.
+    command(frame, "Operations", "Identification")
+    dialog = app.wait_window("Identification")
+    press(dialog, "Load fingerprint from file")
+    choose_file(app, "Open fingerprint file for identification", os.path.join(PRINTS, "101_3.tif"))
+    window, text = result_window(app)
+    session.desktop.screenshot("identification-result")
+    assert text.startswith("Person found.") and "Smith John" in text, f"the result window reads {text!r}"
+    h.press_key(0xff0d)  # any key closes it
+    app.wait_closed(window)
+    toggle_box(dialog, "Details")
+    report = h.find(dialog, h.pyatspi.ROLE_TEXT, "Search report")
+    wait_until(lambda: h.is_showing(report), what="the report shown by Details")
+    wait_until(lambda: h.text_of(report).startswith("Smith John (PERID = 1) fingerprint:  "),
+               what=f"the report line (it reads {h.text_of(report)!r})")
+    session.desktop.screenshot("identification-report")
+    press(dialog, "Exit")
+    app.wait_closed(dialog)
+
+    # Verification of the person typed by the start of the name, with another impression.
+    command(frame, "Operations", "Verification")
+    dialog = app.wait_window("Verification")
+    press(dialog, "Load fingerprint from file")
+    choose_file(app, "Open fingerprint file for verification", os.path.join(PRINTS, "101_2.tif"))
+    chooser = h.find(dialog, h.pyatspi.ROLE_COMBO_BOX, "Select person:")
+    h.click(h.find(chooser, h.pyatspi.ROLE_TEXT))
+    h.type_keys("smi")
+    wait_until(lambda: h.text_of(h.find(chooser, h.pyatspi.ROLE_TEXT)) == "Smith John", what="Smith John completed")
+    session.desktop.screenshot("verification-ready")
+    press(dialog, "Verify person")
+    window, text = result_window(app)
+    session.desktop.screenshot("verification-result")
+    assert text.startswith("Identity confirmed.") and "Smith John" in text, f"the result window reads {text!r}"
+    h.click(h.find(window, h.pyatspi.ROLE_LABEL))  # so does a click
+    app.wait_closed(window)
+    press(dialog, "Exit")
+    app.wait_closed(dialog)
+
+    rows = wait_until(lambda: (lambda r: len(r) == 2 and r)(grid_rows(viewer)), what="both searches in the event viewer")
+    assert all("|Smith|John|" in f"|{row}|" or ("Smith" in row and "John" in row) for row in rows), rows
+    exit_program(app, frame)
+
+
 JOURNEYS = [
     first_start_installs_and_opens_both_windows,
     operations_menu_follows_the_active_window,
@@ -458,4 +542,5 @@ JOURNEYS = [
     deleting_a_person_asks_once_and_clears_both_windows,
     event_viewer_filters_by_person_and_whole_days,
     print_to_pdf_writes_two_pages_for_34_events,
+    identify_from_a_file_then_verify_by_typing_the_name,
 ]
