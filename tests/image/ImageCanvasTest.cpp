@@ -22,11 +22,15 @@ private slots:
     void linesAreClipped();
 };
 
+namespace {
+
 // Byte (c, r) = 16 r + c, so a 16 x 16 image names every pixel; wider images wrap.
 int Code(std::int32_t c, std::int32_t r)
 {
     return (16 * r + c) & 255;
 }
+
+} // namespace
 
 void ImageCanvasTest::resamplesTurned_data()
 {
