@@ -268,7 +268,7 @@ void ResultDlgTest::shownModallyWithFocus()
     const auto answered = WhenOpened<CResultDlg>(Opened::Modal, [&](CResultDlg* dialog) {
         focused = QApplication::focusWidget() == dialog;
         offset = dialog->geometry().center() - owner.geometry().center();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        QTest::keyClick(dialog, Qt::Key_A);
     });
     ShowResult(&owner, tone, LangText(TextId::kVerificationFailed), 1);
     QVERIFY(*answered);
