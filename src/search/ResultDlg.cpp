@@ -75,6 +75,8 @@ CResultDlg::CResultDlg(ITonePlayer& tone, QWidget* parent) : QDialog(parent), m_
     m_hiddenButton = controls.Get<QPushButton>("hiddenButton");
     m_hiddenButton->hide();
     connect(m_hiddenButton, &QPushButton::clicked, this, &CResultDlg::Confirm);
+    // The window itself takes the focus when it opens (its only visible control, the label, takes
+    // none), so the operator's next key answers it.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
 
@@ -170,8 +172,6 @@ void CResultDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_blink->start();
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
 }
 
 bool CResultDlg::Closes(const QEvent& event)

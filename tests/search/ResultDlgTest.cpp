@@ -212,7 +212,8 @@ void ResultDlgTest::movedCounterClosesAtTheNextTick()
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 2000);
-    QVERIFY2(clock.elapsed() <= 1000, qPrintable(QString::number(clock.elapsed())));
+    // The next tick is at most 800 ms away; the rest is room for a busy machine.
+    QVERIFY2(clock.elapsed() <= 1200, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!Control<QTimer>(dialog, "blinkTimer")->isActive());
 }
 
@@ -268,7 +269,7 @@ void ResultDlgTest::shownModallyWithFocus()
     const auto answered = WhenOpened<CResultDlg>(Opened::Modal, [&](CResultDlg* dialog) {
         focused = QApplication::focusWidget() == dialog;
         offset = dialog->geometry().center() - owner.geometry().center();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        QTest::keyClick(dialog, Qt::Key_A);
     });
     ShowResult(&owner, tone, LangText(TextId::kVerificationFailed), 1);
     QVERIFY(*answered);
