@@ -177,6 +177,7 @@ private slots:
         QCOMPARE(events[0].perid, smith);
         QCOMPARE(events[0].fpid, same);
         QVERIFY(events[0].similarity > fixture->settings.matchingThreshold);
+        QVERIFY(Services().tone.Tones().isEmpty());
         // Once done, the same picture is not verified again.
         QVERIFY(!verify->isEnabled());
     }
@@ -190,6 +191,9 @@ private slots:
         auto dialog = VerificationOn("101_3.tif", QStringLiteral("Brown"));
         Click(*dialog, "verifyButton");
         QCOMPARE(script.results, QStringList{QStringLiteral("1|%1").arg(LangText(kVerificationFailed))});
+        // The failure is heard as well as seen; a success is silent.
+        QVERIFY(!Services().tone.Tones().isEmpty());
+        QCOMPARE(Services().tone.Tones().first(), (std::pair<std::int32_t, std::int32_t>{15, 300}));
         QCOMPARE(Services().prompter.Calls().size(), 1);
         QCOMPARE(Services().prompter.Calls()[0].text, LangText(kVerificationFailedGoToIdentification));
         QCOMPARE(Events(), (QList<EventRow>{{brown, 0, 0}}));
