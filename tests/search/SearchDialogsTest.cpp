@@ -7,6 +7,7 @@
 #include "app/LangText.h"
 #include "app/PersonCombo.h"
 #include "app/TextIds.h"
+#include "image/ImagePanel.h"
 #include "search/IdentificationDlg.h"
 #include "search/ResultDlg.h"
 #include "search/UnrecognizedDlg.h"
@@ -356,6 +357,50 @@ private slots:
         const QString report = Control<QPlainTextEdit>(*dialog, "reportEdit")->toPlainText();
         QCOMPARE(report.count(QLatin1Char('\n')), 1);
         QVERIFY2(report.contains(QStringLiteral("(FPID = %1)").arg(unknownHand)), qPrintable(report));
+    }
+
+    void searchKeepsPaintingAndFindsWhatTheOneByOneSearchFinds()
+    {
+        const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
+        for (const char* print : {"101_1.tif", "102_1.tif", "101_2.tif", "103_1.tif", "101_4.tif", "104_1.tif"})
+            QVERIFY(Enroll(smith, print) > 0);
+        SearchSettings search = fixture->database.CurrentSearchSettings();
+        search.fullSearch = true;
+        search.candidatesPerBatch = 1;
+        const auto reportWith = [&](std::int32_t threads, int* paints) {
+            search.threads = threads;
+            fixture->database.SetSearchSettings(search);
+            CModalScript script;
+            auto dialog = IdentificationOn("101_3.tif");
+            // Paints while the database compares: its count of candidates is in the status bar.
+            struct CPaintCounter : QObject {
+                explicit CPaintCounter(const IWorkProgress& progress) : progress(progress) {}
+                const IWorkProgress& progress;
+                int count = 0;
+                bool eventFilter(QObject*, QEvent* event) override
+                {
+                    count += event->type() == QEvent::Paint &&
+                             progress.StatusText().startsWith(LangText(kInProgress) + QLatin1Char(' '));
+                    return false;
+                }
+            } counter(Services().progress);
+            dialog->ImagePanel().installEventFilter(&counter);
+            dialog->ImagePanel().update();
+            Click(*dialog, "searchButton");
+            if (paints)
+                *paints = counter.count;
+            return Control<QPlainTextEdit>(*dialog, "reportEdit")->toPlainText();
+        };
+        int paints = 0;
+        Services().progress.ClearTexts();
+        const QString parallel = reportWith(2, &paints);
+        // The window was painted while the database compared, and the status bar counted.
+        QVERIFY(paints > 0);
+        QVERIFY2(Services().progress.Texts().contains(QStringLiteral("%1 6").arg(LangText(kInProgress))),
+                 qPrintable(Services().progress.Texts().join(QLatin1Char('/'))));
+        QCOMPARE(Services().progress.WaitDepth(), 0);
+        QCOMPARE(parallel.count(QLatin1Char('\n')), 3);
+        QCOMPARE(parallel, reportWith(1, nullptr));
     }
 
     void unidentifiedFingerprintAddedAsNewPerson()

@@ -61,6 +61,7 @@ public:
     QString StatusText() const override { return m_text; }
 
     const QStringList& Texts() const { return m_texts; }
+    void ClearTexts() { m_texts.clear(); }
     int WaitDepth() const { return m_waits; }
     int WaitsBegun() const { return m_waitsBegun; }
 
