@@ -374,7 +374,7 @@ private slots:
             auto dialog = IdentificationOn("101_3.tif");
             // Paints while the database compares: its count of candidates is in the status bar.
             struct CPaintCounter : QObject {
-                explicit CPaintCounter(const IWorkProgress& progress) : progress(progress) {}
+                explicit CPaintCounter(const IWorkProgress& status) : progress(status) {}
                 const IWorkProgress& progress;
                 int count = 0;
                 bool eventFilter(QObject*, QEvent* event) override
