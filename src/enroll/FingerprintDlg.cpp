@@ -91,6 +91,13 @@ constexpr const char* kSampleIcons[] = {"sample1Icon", "sample2Icon", "sample3Ic
 
 constexpr TextLimit kLimits[] = {{"descriptionEdit", kFingerprintDescWidth}};
 
+// A button's text and the name a screen reader gives it change together.
+void SetButtonText(QAbstractButton* button, std::int32_t text)
+{
+    button->setText(LangText(text));
+    button->setAccessibleName(PlainControlText(button->text()));
+}
+
 } // namespace
 
 CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintStart& start, bool rescanOnly,
@@ -153,7 +160,7 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
     if (UsesUareU()) {
         // Images come only by delivery when the operator puts a finger on the reader.
         Button("scanButton")->setEnabled(false);
-        Button("scanButton")->setText(LangText(kPutFingerOnScanner));
+        SetButtonText(Button("scanButton"), kPutFingerOnScanner);
     }
 
     connect(Button("scanButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::Scan);
@@ -283,10 +290,10 @@ void CFingerprintDlg::ShowSeries(SeriesState state)
         // A series is made from one source only.
         if (m_fromScanner) {
             if (!UsesUareU())
-                scan->setText(LangText(kNextSample));
+                SetButtonText(scan, kNextSample);
             load->setEnabled(false);
         } else {
-            load->setText(LangText(kNextSampleFromFile));
+            SetButtonText(load, kNextSampleFromFile);
             scan->setEnabled(false);
         }
     } else {
@@ -304,10 +311,10 @@ void CFingerprintDlg::ShowSeries(SeriesState state)
             m_app.services.tone.PlayTone(kFailureNote, kFailureMs);
         }
         if (!UsesUareU()) {
-            scan->setText(LangText(kScanFingerprint5223));
+            SetButtonText(scan, kScanFingerprint5223);
             scan->setEnabled(true);
         }
-        load->setText(LangText(kLoadFingerprintFromFile));
+        SetButtonText(load, kLoadFingerprintFromFile);
         load->setEnabled(true);
     }
     ShowIndicator(m_series.Count());
