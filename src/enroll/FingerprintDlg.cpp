@@ -15,6 +15,7 @@
 #include "enroll/SeriesIcons.h"
 #include "enroll/ServiceFunctions.h"
 #include "image/ImageFile.h"
+#include "image/ImagePanel.h"
 #include "match/EngineSettings.h"
 #include "match/FingerSample.h"
 #include "search/TonePlayer.h"
@@ -57,7 +58,6 @@ constexpr std::int32_t kFailureMs = 350;
 // Rectangles in dialog units; table order is tab order.
 constexpr ControlEntry kControls[] = {
     {ControlKind::Group, "imageGroup", 0, {7, 2, 216, 181}},
-    {ControlKind::Picture, "imagePanel", 0, kPictureRect},
     {ControlKind::Button, "scanButton", kScanFingerprint, {7, 187, 106, 14}},
     {ControlKind::Button, "loadButton", kLoadFingerprintFromFile, {117, 187, 106, 14}},
     {ControlKind::CheckBox, "featuresCheck", kFeatures, {9, 205, 100, 10}},
@@ -109,7 +109,10 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
     m_controls = BuildDialog(*this, kLayout);
     setWindowTitle(LangText(kind == Kind::New ? kNewFingerprint : kModifyFingerprint));
     ApplyTextLimits(m_controls, kLimits);
-    m_panel = m_controls.Find(QStringLiteral("imagePanel"));
+    // The picture sits inside the image area's frame, drawn by the panel itself.
+    m_panel = new CImagePanel(this);
+    m_panel->setObjectName(QStringLiteral("imagePanel"));
+    m_panel->setGeometry(CImagePanel::PanelRect(*this, kPictureRect));
     m_persons = m_controls.Get<CPersonCombo>("personList");
     m_persons->SetAutoCompletion(app.settings.checkNameWhileWriting);
 
@@ -261,7 +264,9 @@ void CFingerprintDlg::ImageReady()
 void CFingerprintDlg::SampleStep(std::int32_t sourceKind)
 {
     const CWaitScope wait(m_app.services.progress);
-    m_target->Extract(m_image, sourceKind, &m_features);
+    // A picture that gives no sample shows no ridges of an earlier one.
+    if (!m_target->Extract(m_image, sourceKind, &m_features))
+        m_features = CGIA();
     m_fromScanner = sourceKind != kSourceFile;
     m_controls.Get<QComboBox>("sourceList")
         ->setCurrentIndex(static_cast<int>(m_fromScanner ? ImageSource::Scanner : ImageSource::File));
@@ -342,6 +347,10 @@ void CFingerprintDlg::ShowEvaluation(bool shown, bool succeeded)
 
 void CFingerprintDlg::Redraw()
 {
+    const bool features = m_app.settings.showFeatures;
+    const CGIA& shown = features ? m_features : m_image;
+    m_panel->SetPicture(shown.IsEmpty() ? nullptr : &shown, m_target->IsValid() ? m_target.get() : nullptr);
+    m_panel->SetStyle(features, m_fromScanner && !UsesUareU());
     m_panel->update();
 }
 

@@ -13,6 +13,7 @@
 class CFingerCombo;
 class CFingerSample;
 class CHandCombo;
+class CImagePanel;
 class CPersonCombo;
 class QAbstractButton;
 class QLabel;
@@ -94,7 +95,7 @@ private:
     CPersonCombo* m_persons = nullptr;
     CHandCombo* m_hands = nullptr;
     CFingerCombo* m_fingers = nullptr;
-    QWidget* m_panel = nullptr;
+    CImagePanel* m_panel = nullptr;
     CGIA m_image;
     CGIA m_features;
     std::shared_ptr<CFingerSample> m_target;

@@ -67,9 +67,12 @@ int main(int argc, char** argv)
                 Series(fixture, dialog, folder, QStringLiteral("new") + suffix, {"101_1.tif"});
         }
         if (quality) {
+            // This series shows the ridges and minutiae instead of the gray picture.
+            fixture.settings.showFeatures = true;
             CNewFingerprintDlg dialog(fixture.app, perid);
             Series(fixture, dialog, folder, QStringLiteral("new-failed") + suffix,
-                   {"101_1.tif", "102_1.tif", "103_1.tif"});
+                   {"101_1.tif", "102_1.tif", "103_1.tif", "101_1.tif"});
+            fixture.settings.showFeatures = false;
         }
         FingerprintStart start{perid, fpid, 1, 1, QStringLiteral("left thumb")};
         CModifyFingerprintDlg dialog(fixture.app, start);
