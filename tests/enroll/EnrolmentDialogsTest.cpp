@@ -74,6 +74,17 @@ int Indicator(const QWidget& dialog)
     return shown;
 }
 
+// The minutiae themselves, not what lies beyond the count.
+bool SameMinutiae(const MinutiaSet& a, const MinutiaSet& b)
+{
+    if (a.count != b.count)
+        return false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.count); ++i)
+        if (a.x[i] != b.x[i] || a.y[i] != b.y[i] || a.angle[i] != b.angle[i])
+            return false;
+    return true;
+}
+
 enum class From { File, Scan, Reader };
 enum class Mode { New, Modify, Rescan };
 enum Tone { kNoTone = 0, kSuccessTone = 1, kFailureTone = -1 };
@@ -271,17 +282,27 @@ private slots:
         QCOMPARE(view.CurrentPerson(), perid);
         for (const char* print : {"101_1.tif", "101_2.tif", "101_3.tif"})
             fixture.services.files.QueueAnswer(PrintPath(print));
+        // What the third impression alone gives: the dialog must hand over the merged template instead.
+        CGIA third;
+        QCOMPARE(LoadImageFile(Print("101_3.tif").string(), third), ImageLoad::Loaded);
+        CFingerSample single;
+        QVERIFY(single.Extract(third, kSourceFile));
         bool wasMerged = false;
-        const auto answered = WhenOpened<CNewFingerprintDlg>(Opened::Modal, [&wasMerged](CNewFingerprintDlg* dialog) {
+        bool templateHandedOver = false;
+        const auto answered = WhenOpened<CNewFingerprintDlg>(Opened::Modal, [&](CNewFingerprintDlg* dialog) {
             for (int i = 0; i < 3; ++i)
                 dialog->LoadFromFile();
             wasMerged = dialog->Series().State() == SeriesState::Succeeded;
+            const MinutiaSet& handed = dialog->Sample()->Minutiae();
+            const MinutiaSet& merged = dialog->Series().Template().Minutiae();
+            templateHandedOver = SameMinutiae(handed, merged) && !SameMinutiae(handed, single.Minutiae());
             Control<QLineEdit>(*dialog, "descriptionEdit")->setText(QStringLiteral("left thumb"));
             Click(*dialog, "okButton");
         });
         Click(view, "addFingerprintsButton");
         QVERIFY(*answered);
         QVERIFY(wasMerged);
+        QVERIFY(templateHandedOver);
         QVERIFY2(fixture.services.prompter.Calls().isEmpty(), qPrintable(fixture.services.prompter.Transcript()));
         QCOMPARE(Count(fixture, QStringLiteral("select count(*) from Fingerprints where PERID = %1 and FPDESC = 'left thumb' "
                                                "and HAND = 3 and FINGER = 6")
@@ -312,8 +333,11 @@ private slots:
             fixture.settings.qualityControlEnrollment = false;
             const std::int32_t perid = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
             const std::int32_t fpid = fixture.AddFingerprint(perid, QStringLiteral("old"), 1, 2);
-            fixture.app.enrolment.modifyFingerprint = [&fixture](QWidget* owner, std::int32_t id, const QString& desc) {
-                return RunModifyFingerprint(fixture.app, owner, id, desc);
+            bool passedTemplate = false;
+            fixture.app.enrolment.modifyFingerprint = [&](QWidget* owner, std::int32_t id, const QString& desc) {
+                auto result = RunModifyFingerprint(fixture.app, owner, id, desc);
+                passedTemplate = result && result->sample != nullptr;
+                return result;
             };
             CFingerprintView view(fixture.app);
             fixture.services.files.QueueAnswer(PrintPath("101_1.tif"));
@@ -329,6 +353,7 @@ private slots:
             Click(view, "editFingerprintButton");
             QVERIFY(*answered);
             QCOMPARE(shownHand, 1);
+            QCOMPARE(passedTemplate, newImage);
             QCOMPARE(Count(fixture, QStringLiteral("select count(*) from Fingerprints where FPID = %1 and FPDESC = 'new' "
                                                    "and HAND = 1 and FINGER = 2 and PERID = %2")
                                         .arg(fpid)
@@ -487,7 +512,10 @@ private slots:
             fixture.settings.enrollmentThreshold = similarity + offset;
             fixture.services.files.QueueAnswer(PrintPath("101_2.tif"));
             ValidateQuality(nullptr, fixture.app, target, ImageSource::File);
-            QVERIFY2(fixture.services.prompter.ShowedOnlyMessage(QString(), QualityMessage(similarity, similarity + offset)),
+            const QString expected = (offset == 0 ? QStringLiteral("Fingerprint image quality is bad.")
+                                                  : QStringLiteral("Fingerprint image quality is good.")) +
+                                     QStringLiteral("\nSimilarity result is %1.").arg(similarity);
+            QVERIFY2(fixture.services.prompter.ShowedOnlyMessage(QString(), expected),
                      qPrintable(fixture.services.prompter.Transcript()));
             QCOMPARE(fixture.services.prompter.Calls()[0].icon, IPrompter::Icon::Warning);
             QCOMPARE(fixture.services.files.Captions().last(), LangText(kSelectFingerprintFileForQualityValidation));
