@@ -460,6 +460,8 @@ def add_single_finger_with_quality_control_finds_the_person(session):
     manager = wait_documents(frame, MANAGER, 1)[0]
     press(manager, "Add single finger")
     dialog = app.wait_window(NEW_FINGERPRINT)
+    problems = h.unnamed_controls(dialog)
+    assert not problems, "controls without an accessible name:\n  " + "\n  ".join(problems)
     # Quality control is on by default: three impressions, each through the file chooser, whose
     # button says that the series goes on from files.
     for impression, button in ((1, "Load fingerprint from file"), (2, "Next sample from file"),
