@@ -6,6 +6,7 @@
 #include "ModalDialogs.h"
 #include "TestData.h"
 #include "ViewFixture.h"
+#include "app/ImageFileFilter.h"
 #include "app/LangText.h"
 #include "app/PersonCombo.h"
 #include "app/TextIds.h"
@@ -566,6 +567,24 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         Click(dialog, "copyButton");
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+
+    void fileChooserFilterFromTheLanguageText()
+    {
+        QCOMPARE(ImageFileFilter(), QStringLiteral("All supported files (*.dat *.bmp *.tif);;TIFF image files (*.tif);;"
+                                                   "Lorvane data files (*.dat);;Bitmap files (*.bmp)"));
+        // A pair without patterns, and a name without its pair, are left out.
+        QCOMPARE(FileDialogFilter(QStringLiteral("Empty||Pictures|*.png;;*.jpg|Lonely")),
+                 QStringLiteral("Pictures (*.png *.jpg)"));
+        // The load button asks with it; a cancelled chooser changes nothing.
+        CViewFixture fixture;
+        CNewFingerprintDlg dialog(fixture.app, -1);
+        dialog.LoadFromFile();
+        QCOMPARE(fixture.services.files.Captions(), QStringList{QStringLiteral("Open fingerprint file")});
+        QCOMPARE(fixture.services.files.Filters(), QStringList{ImageFileFilter()});
+        QVERIFY(!Enabled(dialog, "okButton"));
+        QCOMPARE(Indicator(dialog), 0);
+        QVERIFY(!dialog.ImageChanged());
     }
 
     void dialogIsTheCaptureTargetWhileItLives()
