@@ -115,6 +115,8 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
     m_panel->setGeometry(CImagePanel::PanelRect(*this, kPictureRect));
     m_persons = m_controls.Get<CPersonCombo>("personList");
     m_persons->SetAutoCompletion(app.settings.checkNameWhileWriting);
+    // The edit field inside the chooser is read out on its own: it takes the label's text too.
+    m_persons->lineEdit()->setAccessibleName(PlainControlText(LangText(kPerson)));
 
     auto* source = m_controls.Get<QComboBox>("sourceList");
     for (std::int32_t item : kSourceItems)
