@@ -16,6 +16,7 @@
 #include "db/DatabaseLocationDlg.h"
 #include "db/Installation.h"
 #include "db/PasswordDlg.h"
+#include "enroll/FingerprintDialogs.h"
 #include "views/FingerprintTypesDlg.h"
 #include "views/FingerprintView.h"
 #include "views/PropertiesDlg.h"
@@ -44,6 +45,12 @@ CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices*
     m_verificationDialog = RunVerification;
     m_identificationDialog = RunIdentification;
     m_fingerprintTypesDialog = RunFingerprintTypes;
+    m_context.enrolment.newFingerprint = [this](QWidget* owner, std::int32_t perid) {
+        return RunNewFingerprint(m_context, owner, perid);
+    };
+    m_context.enrolment.modifyFingerprint = [this](QWidget* owner, std::int32_t fpid, const QString& fpdesc) {
+        return RunModifyFingerprint(m_context, owner, fpid, fpdesc);
+    };
     m_context.refreshEventViews = [this] { RefreshEventViews(); };
     m_context.refreshManagerViews = [this] { RefreshManagerViews(); };
     m_context.updateAllDocuments = [this] { UpdateAllDocuments(); };

@@ -3,6 +3,7 @@
 #include "app/DialogTable.h"
 #include "app/LangText.h"
 #include "app/TextIds.h"
+#include "match/MatchFeatures.h"
 
 #include <QAction>
 #include <QLabel>
@@ -44,6 +45,9 @@ QString DocumentName(std::int32_t documentText)
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainFrame"));
+    // The matches of the dialogs (quality validation, verification) share one working store
+    // for the whole run.
+    CreateProcessMatchContext();
     setWindowTitle(kMainTitle);
     resize(kDefaultWidth, kDefaultHeight);
 
@@ -83,6 +87,7 @@ CMainFrame::~CMainFrame()
     // The document windows are destroyed with the widget after this frame's members are gone;
     // nothing may keep the menus up to date by then.
     disconnect(m_mdiArea, nullptr, this, nullptr);
+    FreeProcessMatchContext();
     for (QWidget* view : m_kinds.keys())
         disconnect(view, nullptr, this, nullptr);
 }

@@ -466,11 +466,17 @@ void CFingerprintView::AddFingerprints(std::uint8_t mode)
     }
     if (enrolled.empty())
         return;
-    // Each fingerprint is stored on its own; one that fails does not stop the others.
-    for (EnrolledFingerprint& one : enrolled)
+    // Each fingerprint is stored on its own; one that fails does not stop the others. A single
+    // finger that could not be stored leaves the views as they are.
+    bool stored = false;
+    for (EnrolledFingerprint& one : enrolled) {
         if (one.sample == nullptr || m_app.database.AddFingerprint(one.fingerprint, *one.sample) < 0)
             ShowError(kFingerprintInsertionFailed);
-    RefreshAll();
+        else
+            stored = true;
+    }
+    if (stored || mode != ::kAddSingleFinger)
+        RefreshAll();
 }
 
 void CFingerprintView::EditFingerprint()

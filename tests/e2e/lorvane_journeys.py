@@ -38,9 +38,11 @@ ADD_COMMANDS = ["Add single finger", "Add left hand", "Add right hand", "Add bot
 # a fingerprint.
 PERSON_AND_FINGERPRINT_BUTTONS = ["Delete", "Delete", "Edit", "Edit", "New"]
 FILTER_BUTTON = "Do filtering with current settings"
-EVENT_DATE_FORMAT = "%Y-%m-%d %H:%M:%S"
+NEW_FINGERPRINT = "New Fingerprint"
+OPEN_FINGERPRINT_FILE = "Open fingerprint file"
 # The real prints beside the checkout, when they are there.
 PRINTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "data", "fvc2002-db1b")
+EVENT_DATE_FORMAT = "%Y-%m-%d %H:%M:%S"
 RESULT_WINDOW = "Lorvane"
 
 
@@ -530,6 +532,53 @@ def identify_from_a_file_then_verify_by_typing_the_name(session):
     assert all("|Smith|John|" in f"|{row}|" or ("Smith" in row and "John" in row) for row in rows), rows
     exit_program(app, frame)
 
+def add_single_finger_with_quality_control_finds_the_person(session):
+    if not os.path.isdir(PRINTS):
+        print("  (no real prints beside the checkout: nothing to enrol)")
+        return
+    home = _folder_with_persons(session, [("John", "Smith", [], 0)])
+    app, frame, _ = start(session, home)
+    manager = wait_documents(frame, MANAGER, 1)[0]
+    press(manager, "Add single finger")
+    dialog = app.wait_window(NEW_FINGERPRINT)
+    problems = h.unnamed_controls(dialog)
+    assert not problems, "controls without an accessible name:\n  " + "\n  ".join(problems)
+    # Quality control is on by default: three impressions, each through the file chooser, whose
+    # button says that the series goes on from files.
+    for impression, button in ((1, "Load fingerprint from file"), (2, "Next sample from file"),
+                               (3, "Next sample from file")):
+        load = h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, button)
+        assert not h.is_enabled(h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, "OK")), "OK before the series is done"
+        h.do_action(load)
+        chooser = app.wait_window(OPEN_FINGERPRINT_FILE)
+        name = h.find(chooser, h.pyatspi.ROLE_TEXT, "File name:")
+        h.set_text(name, os.path.join(os.path.abspath(PRINTS), f"101_{impression}.tif"))
+        press(chooser, "Open")
+        app.wait_closed(chooser)
+    wait_until(lambda: h.find_all(dialog, h.pyatspi.ROLE_LABEL, "Evaluation successful", showing_only=True),
+               what="the series evaluated")
+    ok = h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, "OK")
+    wait_until(lambda: h.is_enabled(ok), what="OK enabled after a successful series")
+    session.desktop.screenshot("new-fingerprint-evaluated")
+    h.do_action(ok)
+    app.wait_closed(dialog)
+    rows = wait_until(lambda: (lambda r: len(r) == 1 and r)(grid_rows(manager, "Person fingerprints")),
+                      what="the new fingerprint in the manager")
+    assert rows[0].split("|")[2:] == ["3", "6"], f"the fingerprint's row: {rows}"
+
+    # A fourth impression of the finger finds the person through the identification dialog.
+    command(frame, "Operations", "Identification")
+    search = app.wait_window("Identification")
+    press(search, "Load fingerprint from file")
+    choose_file(app, "Open fingerprint file for identification", os.path.join(PRINTS, "101_4.tif"))
+    window, text = result_window(app)
+    assert text.startswith("Person found.") and "Smith John" in text, f"the result window reads {text!r}"
+    h.press_key(0xff0d)
+    app.wait_closed(window)
+    press(search, "Exit")
+    app.wait_closed(search)
+    exit_program(app, frame)
+
 
 JOURNEYS = [
     first_start_installs_and_opens_both_windows,
@@ -543,4 +592,5 @@ JOURNEYS = [
     event_viewer_filters_by_person_and_whole_days,
     print_to_pdf_writes_two_pages_for_34_events,
     identify_from_a_file_then_verify_by_typing_the_name,
+    add_single_finger_with_quality_control_finds_the_person,
 ]

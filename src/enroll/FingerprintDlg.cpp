@@ -1,0 +1,477 @@
+#include "enroll/FingerprintDlg.h"
+
+#include "app/AppContext.h"
+#include "app/DialogUnits.h"
+#include "app/FileChooser.h"
+#include "app/ImageFileFilter.h"
+#include "app/LangText.h"
+#include "app/PersonCombo.h"
+#include "app/Prompter.h"
+#include "app/TextIds.h"
+#include "app/TextLimits.h"
+#include "app/WorkProgress.h"
+#include "db/DatabaseSchema.h"
+#include "db/FingerprintDatabase.h"
+#include "enroll/SeriesIcons.h"
+#include "enroll/ServiceFunctions.h"
+#include "image/ImageFile.h"
+#include "image/ImagePanel.h"
+#include "match/EngineSettings.h"
+#include "match/FingerSample.h"
+#include "search/TonePlayer.h"
+#include "views/AddPerson.h"
+#include "views/FingerCombo.h"
+#include "views/HandCombo.h"
+#include "views/HandFingerLists.h"
+#include "views/PersonsDataDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace TextId;
+
+// The window in dialog units: the indicator column only shows with quality control.
+constexpr int kNarrowWidth = 230;
+constexpr int kWideWidth = 327;
+constexpr int kNewHeight = 360;
+constexpr int kModifyHeight = 367;
+// The picture of the image area, in dialog units.
+constexpr QRect kPictureRect = {23, 11, 178, 166};
+// Edge of the indicator pictures, in dialog units of width.
+constexpr int kIconUnits = 18;
+
+// The source list's items, in order (ImageSource).
+constexpr std::int32_t kSourceItems[] = {kFile, kScanner};
+
+// Tones of an evaluation: a short high one for success, a long low one for failure.
+constexpr std::int32_t kSuccessNote = 20;
+constexpr std::int32_t kSuccessMs = 100;
+constexpr std::int32_t kFailureNote = 12;
+constexpr std::int32_t kFailureMs = 350;
+
+// Rectangles in dialog units; table order is tab order.
+constexpr ControlEntry kControls[] = {
+    {ControlKind::Group, "imageGroup", 0, {7, 2, 216, 181}},
+    {ControlKind::Button, "scanButton", kScanFingerprint, {7, 187, 106, 14}},
+    {ControlKind::Button, "loadButton", kLoadFingerprintFromFile, {117, 187, 106, 14}},
+    {ControlKind::CheckBox, "featuresCheck", kFeatures, {9, 205, 100, 10}},
+    {ControlKind::Group, "serviceGroup", kServiceFunctions, {7, 217, 216, 53}},
+    {ControlKind::Group, "sourceGroup", kFingerprintSource, {13, 228, 86, 36}},
+    {ControlKind::DropList, "sourceList", 0, {19, 242, 74, 14}},
+    {ControlKind::Button, "qualityButton", kValidateQuality, {105, 230, 112, 14}},
+    {ControlKind::Button, "duplicatesButton", kVerifyForDuplicates, {105, 249, 112, 14}},
+    {ControlKind::Label, "personLabel", kPerson, {7, 279, 44, 8}, "personList"},
+    {ControlKind::PersonChooser, "personList", 0, {52, 277, 120, 13}},
+    {ControlKind::Button, "addPersonButton", kAddNew, {176, 276, 47, 14}},
+    {ControlKind::Label, "handLabel", kHand5037, {7, 296, 44, 8}, "handList"},
+    {ControlKind::DropList, "handList", 0, {52, 294, 171, 13}},
+    {ControlKind::Label, "fingerLabel", kFinger5031, {7, 313, 44, 8}, "fingerList"},
+    {ControlKind::DropList, "fingerList", 0, {52, 311, 171, 13}},
+    {ControlKind::Label, "descriptionLabel", kDescription, {7, 330, 44, 8}, "descriptionEdit"},
+    {ControlKind::Edit, "descriptionEdit", 0, {52, 328, 171, 12}},
+    {ControlKind::DefaultButton, "okButton", kOK, {117, 344, 50, 14}},
+    {ControlKind::Button, "cancelButton", kCancel, {173, 344, 50, 14}},
+    {ControlKind::Label, "currentSampleLabel", kCurrentSample, {233, 7, 88, 8}},
+    {ControlKind::Label, "sample1Icon", 0, {266, 22, kIconUnits, 24}},
+    {ControlKind::Label, "sample2Icon", 0, {266, 48, kIconUnits, 24}},
+    {ControlKind::Label, "sample3Icon", 0, {266, 74, kIconUnits, 24}},
+    {ControlKind::Label, "failedIcon", 0, {266, 106, kIconUnits, 24}},
+    {ControlKind::Label, "successfulIcon", 0, {266, 106, kIconUnits, 24}},
+    {ControlKind::Label, "statusText", 0, {233, 133, 88, 20}},
+};
+constexpr DialogLayout kLayout = {0, {}, kControls};
+
+constexpr const char* kSampleIcons[] = {"sample1Icon", "sample2Icon", "sample3Icon"};
+
+constexpr TextLimit kLimits[] = {{"descriptionEdit", kFingerprintDescWidth}};
+
+// A button's text and the name a screen reader gives it change together.
+void SetButtonText(QAbstractButton* button, std::int32_t text)
+{
+    button->setText(LangText(text));
+    button->setAccessibleName(PlainControlText(button->text()));
+}
+
+} // namespace
+
+CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintStart& start, bool rescanOnly,
+                                 QWidget* parent)
+    : QDialog(parent), m_app(app), m_kind(kind), m_rescanOnly(kind == Kind::Modify && rescanOnly),
+      m_qualityControl(app.settings.qualityControlEnrollment), m_target(std::make_shared<CFingerSample>()),
+      m_startPerson(start.PERID), m_fpid(start.FPID)
+{
+    m_controls = BuildDialog(*this, kLayout);
+    setWindowTitle(LangText(kind == Kind::New ? kNewFingerprint : kModifyFingerprint));
+    ApplyTextLimits(m_controls, kLimits);
+    // The picture sits inside the image area's frame, drawn by the panel itself.
+    m_panel = new CImagePanel(this);
+    m_panel->setObjectName(QStringLiteral("imagePanel"));
+    m_panel->setGeometry(CImagePanel::PanelRect(*this, kPictureRect));
+    m_persons = m_controls.Get<CPersonCombo>("personList");
+    m_persons->SetAutoCompletion(app.settings.checkNameWhileWriting);
+    // The edit field inside the chooser is read out on its own: it takes the label's text too.
+    m_persons->lineEdit()->setAccessibleName(PlainControlText(LangText(kPerson)));
+
+    auto* source = m_controls.Get<QComboBox>("sourceList");
+    for (std::int32_t item : kSourceItems)
+        source->addItem(LangText(item));
+    source->setAccessibleName(PlainControlText(LangText(kFingerprintSource)));
+
+    // The indicator pictures; their accessible names say what they show.
+    const CDialogUnits units(font());
+    const int icon = units.ToPixelsX(kIconUnits);
+    for (int i = 0; i < kSeriesLength; ++i) {
+        auto* label = m_controls.Get<QLabel>(kSampleIcons[i]);
+        label->setPixmap(SampleIcon(i + 1, icon));
+        label->setAccessibleName(LangText(kCurrentSample) + QLatin1Char(' ') + QString::number(i + 1));
+    }
+    m_controls.Get<QLabel>("failedIcon")->setPixmap(EvaluationIcon(false, icon));
+    m_controls.Get<QLabel>("failedIcon")->setAccessibleName(LangText(kEvaluationFailed));
+    m_controls.Get<QLabel>("successfulIcon")->setPixmap(EvaluationIcon(true, icon));
+    m_controls.Get<QLabel>("successfulIcon")->setAccessibleName(LangText(kEvaluationSuccessful));
+    m_controls.Get<QLabel>("statusText")->setWordWrap(true);
+    ShowIndicator(0);
+    ShowEvaluation(false, false);
+
+    StartPersonAndFingerLists(start);
+    m_controls.Get<QLineEdit>("descriptionEdit")->setText(start.FPDESC);
+    if (m_rescanOnly) {
+        for (const char* name : {"personList", "addPersonButton", "handList", "fingerList", "descriptionEdit",
+                                 "qualityButton", "duplicatesButton"})
+            m_controls.Find(QString::fromLatin1(name))->setEnabled(false);
+    }
+    // A new fingerprint has nothing to store or check until it has an image. Modify starts on
+    // the stored template, so its service functions work on it until a new image comes.
+    if (kind == Kind::New) {
+        Button("okButton")->setEnabled(false);
+        SetServiceButtonsEnabled(false);
+    } else if (m_fpid != 0) {
+        m_target->Load(&m_app.database, m_fpid);
+    }
+    if (m_qualityControl && m_rescanOnly)
+        Button("okButton")->setEnabled(false);
+    const QSize size(m_qualityControl ? kWideWidth : kNarrowWidth, kind == Kind::New ? kNewHeight : kModifyHeight);
+    setFixedSize(units.ToPixels(size));
+
+    auto* features = m_controls.Get<QCheckBox>("featuresCheck");
+    features->setChecked(m_app.settings.showFeatures);
+    m_app.services.capture.SetCaptureTarget(&m_image, this);
+    if (UsesUareU()) {
+        // Images come only by delivery when the operator puts a finger on the reader.
+        Button("scanButton")->setEnabled(false);
+        SetButtonText(Button("scanButton"), kPutFingerOnScanner);
+    }
+
+    connect(Button("scanButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::Scan);
+    connect(Button("loadButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::LoadFromFile);
+    connect(Button("qualityButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::ValidateQualityOfSample);
+    connect(Button("duplicatesButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::VerifyDuplicatesOfSample);
+    connect(Button("addPersonButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::AddNewPerson);
+    connect(features, &QAbstractButton::clicked, this, &CFingerprintDlg::ToggleFeatures);
+}
+
+CFingerprintDlg::~CFingerprintDlg()
+{
+    // No image may be delivered into a closed dialog.
+    if (m_app.services.capture.TargetSink() == this)
+        m_app.services.capture.SetCaptureTarget(nullptr, nullptr);
+}
+
+QAbstractButton* CFingerprintDlg::Button(const char* objectName) const
+{
+    return m_controls.Get<QAbstractButton>(objectName);
+}
+
+bool CFingerprintDlg::UsesUareU() const
+{
+    return m_app.settings.scannerType == kScannerUareU;
+}
+
+void CFingerprintDlg::StartPersonAndFingerLists(const FingerprintStart& start)
+{
+    const HandFingerLists lists = StartHandFingerLists(m_controls, m_app.database);
+    m_hands = lists.hands;
+    m_fingers = lists.fingers;
+    if (m_rescanOnly)
+        return;
+    RefillPersons(start.PERID);
+    if (m_kind == Kind::Modify) {
+        // A fingerprint without a hand or finger counts as the unknown one.
+        const auto select = [](CCodeCombo& list, std::int32_t code, std::int32_t unknown) {
+            list.SelectIndex(list.FindCode(code > 0 ? code : unknown));
+            list.TakeSelection();
+        };
+        select(*m_hands, start.HAND, kUnknownHand);
+        select(*m_fingers, start.FINGER, kUnknownFinger);
+    }
+}
+
+void CFingerprintDlg::RefillPersons(std::int32_t select)
+{
+    m_persons->FillPersons(m_app.database);
+    m_persons->setCurrentIndex(select < 0 ? -1 : m_persons->FindPersonById(select));
+}
+
+std::int32_t CFingerprintDlg::Hand() const
+{
+    return m_hands->SelectedCode();
+}
+
+std::int32_t CFingerprintDlg::Finger() const
+{
+    return m_fingers->SelectedCode();
+}
+
+QString CFingerprintDlg::Description() const
+{
+    return m_controls.Get<QLineEdit>("descriptionEdit")->text();
+}
+
+void CFingerprintDlg::Scan()
+{
+    if (!m_app.captureDialogs.scanFingerprint) {
+        ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the Scan fingerprint dialog"));
+        return;
+    }
+    if (!m_app.captureDialogs.scanFingerprint(this, m_image, true, false))
+        return;
+    m_imageChanged = true;
+    SampleStep(kSourceCompaq);
+}
+
+void CFingerprintDlg::LoadFromFile()
+{
+    const QString path =
+        m_app.services.files.ChooseOpenFile(this, LangText(kOpenFingerprintFile), QString(), ImageFileFilter());
+    if (path.isEmpty())
+        return;
+    // A file that cannot be read leaves the image empty; the step then gives an invalid sample.
+    LoadImageFile(QFile::encodeName(path).toStdString(), m_image);
+    m_imageChanged = true;
+    SampleStep(kSourceFile);
+}
+
+void CFingerprintDlg::ImageReady()
+{
+    m_imageChanged = true;
+    SampleStep(kSourceUareU);
+}
+
+void CFingerprintDlg::SampleStep(std::int32_t sourceKind)
+{
+    const CWaitScope wait(m_app.services.progress);
+    // A picture that gives no sample shows no ridges of an earlier one.
+    if (!m_target->Extract(m_image, sourceKind, &m_features))
+        m_features = CGIA();
+    m_fromScanner = sourceKind != kSourceFile;
+    m_controls.Get<QComboBox>("sourceList")
+        ->setCurrentIndex(static_cast<int>(m_fromScanner ? ImageSource::Scanner : ImageSource::File));
+    if (!m_qualityControl) {
+        Button("okButton")->setEnabled(true);
+        SetServiceButtonsEnabled(!m_rescanOnly);
+    } else {
+        SetServiceButtonsEnabled(false);
+        if (m_kind == Kind::New || m_rescanOnly)
+            Button("okButton")->setEnabled(false);
+        ShowEvaluation(false, false);
+        const EngineSettings engine = CurrentEngineSettings();
+        ShowSeries(m_series.Add(*m_target, m_image, m_features, m_app.settings.enrollmentThreshold, engine.params));
+    }
+    // Modify's OK also keeps changed attributes without a new template.
+    if (m_kind == Kind::Modify && !m_rescanOnly)
+        Button("okButton")->setEnabled(true);
+    Redraw();
+}
+
+void CFingerprintDlg::ShowSeries(SeriesState state)
+{
+    QAbstractButton* scan = Button("scanButton");
+    QAbstractButton* load = Button("loadButton");
+    if (state == SeriesState::Collecting) {
+        // A series is made from one source only.
+        if (m_fromScanner) {
+            if (!UsesUareU())
+                SetButtonText(scan, kNextSample);
+            load->setEnabled(false);
+        } else {
+            SetButtonText(load, kNextSampleFromFile);
+            scan->setEnabled(false);
+        }
+    } else {
+        const bool succeeded = state == SeriesState::Succeeded;
+        ShowEvaluation(true, succeeded);
+        if (succeeded) {
+            m_target->CopyFrom(m_series.Template());
+            m_series.Image(m_series.Best()).CopyTo(&m_image);
+            m_series.Features(m_series.Best()).CopyTo(&m_features);
+            if (m_kind == Kind::New || m_rescanOnly)
+                Button("okButton")->setEnabled(true);
+            SetServiceButtonsEnabled(!m_rescanOnly);
+            m_app.services.tone.PlayTone(kSuccessNote, kSuccessMs);
+        } else {
+            m_app.services.tone.PlayTone(kFailureNote, kFailureMs);
+        }
+        if (!UsesUareU()) {
+            SetButtonText(scan, kScanFingerprint5223);
+            scan->setEnabled(true);
+        }
+        SetButtonText(load, kLoadFingerprintFromFile);
+        load->setEnabled(true);
+    }
+    ShowIndicator(m_series.Count());
+}
+
+void CFingerprintDlg::SetServiceButtonsEnabled(bool enabled)
+{
+    Button("qualityButton")->setEnabled(enabled);
+    Button("duplicatesButton")->setEnabled(enabled);
+}
+
+void CFingerprintDlg::ShowIndicator(int counter)
+{
+    for (int i = 0; i < kSeriesLength; ++i)
+        m_controls.Get<QLabel>(kSampleIcons[i])->setVisible(m_qualityControl && counter == i + 1);
+}
+
+void CFingerprintDlg::ShowEvaluation(bool shown, bool succeeded)
+{
+    m_controls.Get<QLabel>("failedIcon")->setVisible(m_qualityControl && shown && !succeeded);
+    m_controls.Get<QLabel>("successfulIcon")->setVisible(m_qualityControl && shown && succeeded);
+    m_controls.Get<QLabel>("statusText")
+        ->setText(shown ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
+}
+
+void CFingerprintDlg::Redraw()
+{
+    const bool features = m_app.settings.showFeatures;
+    const CGIA& shown = features ? m_features : m_image;
+    m_panel->SetPicture(shown.IsEmpty() ? nullptr : &shown, m_target->IsValid() ? m_target.get() : nullptr);
+    m_panel->SetStyle(features, m_fromScanner && !UsesUareU());
+    m_panel->update();
+}
+
+void CFingerprintDlg::ToggleFeatures()
+{
+    m_app.settings.showFeatures = !m_app.settings.showFeatures;
+    m_controls.Get<QCheckBox>("featuresCheck")->setChecked(m_app.settings.showFeatures);
+    Redraw();
+}
+
+void CFingerprintDlg::ValidateQualityOfSample()
+{
+    const auto source = static_cast<ImageSource>(m_controls.Get<QComboBox>("sourceList")->currentIndex());
+    ValidateQuality(this, m_app, *m_target, source == ImageSource::Scanner ? source : ImageSource::File);
+    // The reader's capture dialog took the images while it was open; they are ours again.
+    m_app.services.capture.SetCaptureTarget(&m_image, this);
+}
+
+void CFingerprintDlg::VerifyDuplicatesOfSample()
+{
+    VerifyDuplicates(this, m_app, *m_target);
+}
+
+void CFingerprintDlg::AddNewPerson()
+{
+    const std::int32_t added = AddPersonByDialog(this, m_app);
+    if (added >= 0 && m_app.refreshManagerViews)
+        m_app.refreshManagerViews();
+    RefillPersons(added >= 0 ? added : m_startPerson);
+}
+
+void CFingerprintDlg::accept()
+{
+    if (!CheckTextLimits(m_controls, kLimits, m_app.services.prompter, this))
+        return;
+    if (!m_rescanOnly) {
+        if (!ChoosePerson())
+            return;
+        m_person = m_persons->SelectedPerson();
+        if (m_kind == Kind::Modify && !ConfirmPersonChange())
+            return;
+    }
+    QDialog::accept();
+}
+
+bool CFingerprintDlg::ChoosePerson()
+{
+    if (m_persons->SelectedPerson() >= 0)
+        return true;
+    QString text = m_persons->currentText();
+    if (text.isEmpty())
+        return AddPersonOnRequest();
+    if (m_persons->FindPersonByText(text) >= 0)
+        return true;
+    return AddTypedPerson(m_persons->currentText());
+}
+
+bool CFingerprintDlg::AddTypedPerson(const QString& text)
+{
+    IPrompter& prompter = m_app.services.prompter;
+    if (m_app.settings.directAddOnly) {
+        prompter.ShowMessage(this, QString(), LangText(kSelectOrEnterValidPersonsName));
+        return false;
+    }
+    if (prompter.AskYesNo(this, LangText(kCurrentTextIsNotValidPerson), LangText(kDoYouWantToAddNew),
+                          IPrompter::Icon::Question, IPrompter::Answer::No) != IPrompter::Answer::Yes)
+        return false;
+    QString surname;
+    QString name;
+    SplitPersonText(text, surname, name);
+    CPersonsDataDlg entry(m_app.services, this);
+    entry.SetTexts(name, surname, QString());
+    if (entry.exec() != QDialog::Accepted)
+        return false;
+    PersonRecord person{0, entry.Name(), entry.Surname(), entry.Description()};
+    if (m_app.database.AddPerson(person) < 0) {
+        prompter.ShowMessage(this, LangText(kError), LangText(kPersonInsertionFailed), IPrompter::Icon::Error);
+        return false;
+    }
+    if (m_app.refreshManagerViews)
+        m_app.refreshManagerViews();
+    RefillPersons(person.PERID);
+    return !m_app.settings.returnAfterAdd;
+}
+
+bool CFingerprintDlg::AddPersonOnRequest()
+{
+    IPrompter& prompter = m_app.services.prompter;
+    if (m_app.settings.directAddOnly) {
+        prompter.ShowMessage(this, QString(), LangText(kSelectOrEnterPersonsNameAnd));
+        return false;
+    }
+    if (prompter.AskYesNo(this, LangText(kNoTextInPersonsListDetected), LangText(kDoYouWantToAddNew5126),
+                          IPrompter::Icon::Question, IPrompter::Answer::No) != IPrompter::Answer::Yes)
+        return false;
+    const std::int32_t added = AddPersonByDialog(this, m_app);
+    if (added < 0) {
+        m_persons->setCurrentIndex(-1);
+        m_persons->setEditText(QString());
+        return false;
+    }
+    if (m_app.refreshManagerViews)
+        m_app.refreshManagerViews();
+    RefillPersons(added);
+    return !m_app.settings.returnAfterAdd;
+}
+
+bool CFingerprintDlg::ConfirmPersonChange()
+{
+    if (m_person == m_startPerson)
+        return true;
+    IPrompter& prompter = m_app.services.prompter;
+    // Asked without an owner window, as the question has always been.
+    if (prompter.AskYesNo(nullptr, LangText(kDeleteCurrentPerson), LangText(kChangingPersonCausesAssociatedEventsTo),
+                          IPrompter::Icon::Error, IPrompter::Answer::No) != IPrompter::Answer::Yes)
+        return false;
+    if (m_app.database.DeleteEvents(m_startPerson, m_fpid) < 0)
+        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToDeleteEvents), IPrompter::Icon::Error);
+    else if (m_app.refreshEventViews)
+        m_app.refreshEventViews();
+    return true;
+}

@@ -1,0 +1,89 @@
+#include "enroll/ServiceFunctions.h"
+
+#include "app/AppContext.h"
+#include "app/FileChooser.h"
+#include "app/ImageFileFilter.h"
+#include "app/LangText.h"
+#include "app/Prompter.h"
+#include "app/TextIds.h"
+#include "app/WorkProgress.h"
+#include "db/FingerprintDatabase.h"
+#include "enroll/DuplicatesDlg.h"
+#include "enroll/QualityTexts.h"
+#include "image/GIA.h"
+#include "image/ImageFile.h"
+#include "match/FingerSample.h"
+#include "match/Thresholds.h"
+
+#include <QFile>
+
+namespace {
+
+// The validation image from the capture dialog of the selected scanner; false when the
+// operator cancelled or the dialog is not part of this build.
+bool CaptureImage(QWidget* dialog, CAppContext& app, CGIA& image)
+{
+    const CaptureDialogs& capture = app.captureDialogs;
+    if (app.settings.scannerType == kScannerUareU) {
+        if (!capture.captureUareU) {
+            ShowNotAvailable(app.services.prompter, dialog, QStringLiteral("the capture dialog"));
+            return false;
+        }
+        return capture.captureUareU(dialog, image);
+    }
+    if (!capture.scanFingerprint) {
+        ShowNotAvailable(app.services.prompter, dialog, QStringLiteral("the Scan fingerprint dialog"));
+        return false;
+    }
+    return capture.scanFingerprint(dialog, image, false, false);
+}
+
+} // namespace
+
+void ValidateQuality(QWidget* dialog, CAppContext& app, CFingerSample& target, ImageSource source)
+{
+    CGIA image;
+    std::int32_t kind = kSourceFile;
+    if (source == ImageSource::Scanner) {
+        if (!CaptureImage(dialog, app, image))
+            return;
+        kind = app.settings.scannerType == kScannerUareU ? kSourceUareU : kSourceCompaq;
+    } else {
+        const QString path = app.services.files.ChooseOpenFile(
+            dialog, LangText(TextId::kSelectFingerprintFileForQualityValidation), QString(), ImageFileFilter());
+        if (path.isEmpty())
+            return;
+        // An unreadable file leaves the image empty: the sample is not valid and the quality bad.
+        LoadImageFile(QFile::encodeName(path).toStdString(), image);
+    }
+    std::int32_t similarity = 0;
+    {
+        const CWaitScope wait(app.services.progress);
+        CFingerSample second;
+        second.Extract(image, kind);
+        similarity = target.Match(second, app.settings.allowedRotation);
+    }
+    app.services.prompter.ShowMessage(dialog, QString(), QualityMessage(similarity, app.settings.enrollmentThreshold),
+                                      IPrompter::Icon::Warning);
+}
+
+void VerifyDuplicates(QWidget* dialog, CAppContext& app, CFingerSample& target)
+{
+    MatchList list;
+    int result = 0;
+    {
+        const CWaitScope wait(app.services.progress);
+        result = app.database.Identify(target, list, 0, 0);
+    }
+    if (result < 0) {
+        app.services.prompter.ShowMessage(dialog, LangText(TextId::kError), LangText(TextId::kFingerprintSearchFailed),
+                                          IPrompter::Icon::Error);
+        return;
+    }
+    if (list.count == 0) {
+        app.services.prompter.ShowMessage(dialog, QString(), LangText(TextId::kNoDuplicatesDetected));
+        return;
+    }
+    CDuplicatesDlg duplicates(list, CurrentSampleSettings().matchingThreshold, dialog);
+    duplicates.exec();
+}
