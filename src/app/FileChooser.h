@@ -24,9 +24,3 @@ public:
                            const QString& filter) override;
 };
 
-// A filter written as the system's texts write it, "Description|*.a;*.b|...|", as the file
-// dialog takes it: "Description (*.a *.b);;...". A description that already ends with its
-// patterns in parentheses is kept as it is.
-QString FileDialogFilter(const QString& pairs);
-// The filter of every dialog that opens a fingerprint image.
-QString ImageFileFilter();

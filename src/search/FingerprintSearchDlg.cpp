@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/FileChooser.h"
+#include "app/ImageFileFilter.h"
 #include "app/LangText.h"
 #include "app/Prompter.h"
 #include "app/TextIds.h"
