@@ -65,7 +65,7 @@ with tempfile.TemporaryDirectory() as home:
         lines = r.stdout.decode().splitlines()
         check(f"report escaped {lines!r}", r.returncode == 0 and len(lines) == 3 and
               lines[0].startswith(f"S {shown} {shown} (PERID = {perids[2]})") and "finger\\tone(FPID" in lines[0]
-              and lines[1:] == ["Person found.", f"S {shown} {shown}"])
+              and lines[1:] == ["Person found.", f"S {shown} {shown}"[:20]])  # at most 20 characters of the person
         events = run("events").stdout.decode().split("\n")
         check(f"event escaped {events!r}", len(events) == 2 and
               events[0].split("\t")[1:4] == [str(perids[2]), shown, f"S {shown}"] and
