@@ -57,7 +57,7 @@ public:
     const CGIA& PrintFrame() const { return m_printFrame; }
     const CGIA& EmptyFrame() const { return m_emptyFrame; }
     // Frames whose first byte has been sent.
-    std::int64_t FramesStarted() const { return m_framesStarted; }
+    std::int64_t FramesStarted() const { return m_framesStarted.load(); }
 
 private:
     void EndProgramming();
@@ -73,6 +73,7 @@ private:
     std::vector<std::uint8_t> m_noise;
 
     std::uint8_t m_control = 0;
+    bool m_inProgramming = false;
     std::vector<std::uint8_t> m_programming;
     std::optional<ProgrammedValues> m_programmed;
     std::int32_t m_programmingCount = 0;
@@ -83,7 +84,7 @@ private:
     const std::vector<std::uint8_t>* m_frame = nullptr;
     std::size_t m_frameAt = 0;
     std::optional<std::uint8_t> m_pending; // next aligned byte, for the shifted stream
-    std::int64_t m_framesStarted = 0;
+    std::atomic<std::int64_t> m_framesStarted{0};
     std::minstd_rand m_random;
 
     std::atomic<bool> m_fingerPlaced{false};
