@@ -79,6 +79,15 @@ std::optional<ProgrammedValues> ReceiveProgramming(const std::vector<std::uint8_
     return ProgrammedValues{sent[0], sent[2]};
 }
 
+// Line states of a whole sequence: the five tables and the four bytes sent between them.
+std::size_t ProgrammingLength()
+{
+    std::size_t length = 4 * 8 * kLineStatesPerBit;
+    for (std::size_t table = 0; table < kProgrammingTableCount; ++table)
+        length += ProgrammingTable(table).size();
+    return length;
+}
+
 CGIA EmptyGlass()
 {
     CGIA glass;
@@ -126,6 +135,8 @@ void CSimulatedPort::WritePort(PortRegister reg, std::uint8_t value)
             m_inProgramming = true;
         }
         m_programming.push_back(value);
+        if (m_programming.size() == ProgrammingLength())
+            EndProgramming();
     } else if (m_inProgramming) {
         EndProgramming();
     }
