@@ -59,7 +59,7 @@ TEST(CaptureContext, LiveLoopStopsWithinTheTimeOut)
     CSimulatedPort& port = *owned;
     port.PlaceFinger();
     CCompaqScanner scanner(std::move(owned));
-    const std::atomic<std::uint8_t> brightness{BrightnessByte(kBrightnessDefault)};
+    std::atomic<std::uint8_t> brightness{BrightnessByte(kBrightnessDefault)};
     const std::atomic<std::uint8_t> contrast{ContrastCode(kContrastDefault)};
     CaptureContext context;
     BeginCapture(context, CaptureSetup{&scanner, &brightness, &contrast});
@@ -71,7 +71,16 @@ TEST(CaptureContext, LiveLoopStopsWithinTheTimeOut)
         c.finishedEvent.Set();
     }));
     EXPECT_TRUE(CaptureThreadExists(context));
-    while (passes < 3)
+    // Meanwhile the dialog moves the sliders, as the user does.
+    for (int i = 0; passes < 3; ++i) {
+        brightness = BrightnessByte(kBrightnessMin + i % 100);
+        context.reprogram = true;
+        std::this_thread::sleep_for(1ms);
+    }
+    brightness = BrightnessByte(kBrightnessDefault);
+    context.reprogram = true;
+    const int seen = passes;
+    while (passes < seen + 2)
         std::this_thread::sleep_for(1ms);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(StopCapture(context));

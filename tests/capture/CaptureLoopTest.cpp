@@ -151,7 +151,8 @@ void CaptureLoopTest::frozenPrintMatchesTheOriginal()
     const auto set = SharedDataSet("fvc2004-db2b");
     if (set.empty())
         QSKIP("shared prints absent");
-    ApplyAlgorithmSettings(AppSettings{});
+    AppSettings defaults;
+    ApplyAlgorithmSettings(defaults);
     CreateProcessMatchContext();
     const std::int32_t threshold = CurrentSampleSettings().matchingThreshold;
     CGIA original;
@@ -161,7 +162,6 @@ void CaptureLoopTest::frozenPrintMatchesTheOriginal()
     SimulationOptions options;
     options.fingerDelay = 300ms;
     Rig rig(original, options);
-    const AppSettings defaults;
     BeginCapture(rig.context, rig.Setup(true, defaults.freezingThreshold));
     QVERIFY(StartScanDialogLoop(rig.context, &rig.window, rig.canvas));
     QTRY_VERIFY_WITH_TIMEOUT(rig.context.frozen, 20000);

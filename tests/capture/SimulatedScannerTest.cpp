@@ -147,7 +147,7 @@ TEST(CompaqSimulation, RealPrintComesBackAsNearlyAsTheCorrectionAllows)
         }
     const double mean = double(difference) / double(pixels);
     RecordProperty("mean_abs_difference", std::to_string(mean));
-    EXPECT_LT(mean, 6.0);
+    EXPECT_LT(mean, 3.0);
 
     const auto& frame = rig.port->PrintFrame();
     for (const std::uint8_t* row : frame.GetRows()) {
