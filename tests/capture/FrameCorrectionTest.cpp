@@ -80,6 +80,40 @@ TEST(CompaqCorrect, StretchesToThePictureHeightAndShiftsColumnsUp)
     }
 }
 
+TEST(CompaqCorrect, TaperWidensRowByRowDownTheFrame)
+{
+    // Every row of the frame holds its column: x % 251.
+    CGIA image;
+    image.SetSize(kFrameWidth, kFrameHeight);
+    for (std::uint8_t* row : image.GetRows())
+        for (int x = 0; x < kFrameWidth; ++x)
+            row[x] = std::uint8_t(x % 251);
+    CCompaqScanner::Correct(image);
+
+    // The taper factor of each frame row, accumulated from 1.0.
+    std::vector<double> factor(kFrameHeight);
+    double k = 1.0;
+    for (double& f : factor) {
+        f = k;
+        k += 0.00035234621124191677;
+    }
+    const std::vector<int> source = StretchSources();
+    const auto& shifts = CorrectionShifts();
+    const auto rows = image.GetRows();
+    for (int c = 0; c < kFrameWidth; ++c)
+        for (int y = 0; y + shifts[std::size_t(c)] < 359; ++y) {
+            const double f = factor[std::size_t(source[std::size_t(y + shifts[std::size_t(c)])])];
+            const int j = c >= 180 ? c - 180 : 180 - c;
+            const int q = int(j * f);
+            const int from = c == 0 ? 0 : c >= 180 ? 180 + q : 180 - q;
+            const int expected = c != 0 && q >= 180 ? 0 : from % 251;
+            ASSERT_EQ(rows[std::size_t(y)][c], expected) << "row " << y << " column " << c;
+        }
+    // Near the bottom the outer columns are cut: factor about 1.1 reaches past the edge.
+    EXPECT_EQ(rows[340][359], 0);
+    EXPECT_EQ(rows[340][270], 278 % 251);
+}
+
 TEST(CompaqCorrect, OnlyADecodedFrameIsCorrected)
 {
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 0}, {360, 364}, {359, 292}, {10, 10}}) {
