@@ -1,0 +1,144 @@
+#include "capture/CaptureLoop.h"
+
+#include "capture/CompaqScanner.h"
+#include "capture/FreezeMeasure.h"
+#include "image/DrawPicture.h"
+#include "image/GIA.h"
+#include "image/ImageCanvas.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+
+namespace {
+
+// The scan dialog polls its stop event; the wizard gives the user interface a breath.
+constexpr std::chrono::milliseconds kScanLoopPoll{0};
+constexpr std::chrono::milliseconds kWizardLoopPoll{10};
+
+// The live view of the scan dialog, in dialog units: the picture frame's inside; the frame is
+// drawn from source column 10 on.
+constexpr double kScanLeft = 15, kScanTop = 12, kScanRight = 215, kScanBottom = 170;
+constexpr std::int32_t kScanFirstColumn = 10;
+// The wizard's picture box, between the two hand pictures.
+constexpr double kWizardLeft = 117, kWizardRight = 233, kWizardBottom = 123;
+
+std::int32_t Pixels(double units, double scale)
+{
+    return static_cast<std::int32_t>(units * scale);
+}
+
+QRect RectOf(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// The equivalent of invalidating without erasing and posting a paint message: the update is
+// queued into the window's thread and dropped when the window has gone.
+void Repaint(const CaptureWindow& view, const QRect& rect)
+{
+    QWidget* window = view.window.data();
+    if (window == nullptr)
+        return;
+    QMetaObject::invokeMethod(
+        window, [target = QPointer<QWidget>(window), rect] {
+            if (target)
+                target->update(rect);
+        },
+        Qt::QueuedConnection);
+}
+
+bool Freezes(const CaptureContext& context, const CGIA& image)
+{
+    return context.setup.freezing && PictureFreezes(FreezeMeasure(image), context.setup.freezingThreshold);
+}
+
+} // namespace
+
+QRect ScanLoopPaintRect(double scaleX, double scaleY)
+{
+    return RectOf(Pixels(kScanLeft, scaleX), Pixels(kScanTop, scaleY), Pixels(kScanRight, scaleX),
+                  Pixels(kScanBottom, scaleY));
+}
+
+QRect WizardLoopPaintRect(double scaleX, double scaleY)
+{
+    return RectOf(Pixels(kWizardLeft, scaleX), 0, Pixels(kWizardRight, scaleX), Pixels(kWizardBottom, scaleY));
+}
+
+void ScanDialogLoop(CaptureContext& context, const CaptureWindow& view)
+{
+    const double sx = context.setup.scaleX;
+    const double sy = context.setup.scaleY;
+    const QRect paint = ScanLoopPaintRect(sx, sy);
+    CGIA& image = context.setup.scanner->Image();
+    while (!context.stopEvent.Wait(kScanLoopPoll)) {
+        if (!ReadLiveFrame(context))
+            continue;
+        image.Invert();
+        // The live view shows the frame as it came, before the correction and the stretch.
+        if (view.canvas != nullptr)
+            DrawGray(image, *view.canvas, Pixels(kScanLeft, sx), Pixels(kScanTop, sy),
+                     Pixels(kScanRight - kScanLeft, sx), Pixels(kScanBottom - kScanTop, sy), kScanFirstColumn);
+        CCompaqScanner::Correct(image);
+        const bool frozen = Freezes(context, image);
+        if (frozen)
+            context.frozen = true;
+        image.Normalize();
+        Repaint(view, paint);
+        if (frozen)
+            break;
+    }
+    context.finishedEvent.Set();
+}
+
+void WizardLoop(CaptureContext& context, const CaptureWindow& view, ICaptureWizard& wizard)
+{
+    const double sx = context.setup.scaleX;
+    const double sy = context.setup.scaleY;
+    const QRect paint = WizardLoopPaintRect(sx, sy);
+    const QRect box(Pixels(kWizardLeft, sx), 0, Pixels(kWizardLeft, sx), Pixels(kWizardBottom, sy));
+    const PictureStyle style{false, true, QColor()};
+    CGIA& image = context.setup.scanner->Image();
+    wizard.ClearEvaluation();
+    while (!context.stopEvent.Wait(kWizardLoopPoll)) {
+        if (!ReadLiveFrame(context))
+            continue;
+        image.Invert();
+        CCompaqScanner::Correct(image);
+        if (view.canvas != nullptr)
+            DrawPicture(nullptr, box, nullptr, image, *view.canvas, style);
+        const bool frozen = Freezes(context, image);
+        if (frozen) {
+            if (context.setup.qualityControlEnrollment) {
+                wizard.TakeSample(image);
+                wizard.SetEvaluationShown();
+            }
+            context.frozen = true;
+        }
+        wizard.CoverCanvas().Hide();
+        image.Normalize();
+        Repaint(view, paint);
+        if (frozen)
+            break;
+    }
+    // A live view stopped by hand gives its last picture as the sample when it does not freeze.
+    if (context.setup.qualityControlEnrollment && !context.setup.qualityControlFreezing) {
+        wizard.TakeSample(image);
+        wizard.SetEvaluationShown();
+        wizard.RepaintAll();
+    }
+    context.finishedEvent.Set();
+}
+
+bool StartScanDialogLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas)
+{
+    const CaptureWindow view{QPointer<QWidget>(dialog), &canvas};
+    return StartCapture(context, [view](CaptureContext& c) { ScanDialogLoop(c, view); });
+}
+
+bool StartWizardLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas, ICaptureWizard& wizard)
+{
+    const CaptureWindow view{QPointer<QWidget>(dialog), &canvas};
+    return StartCapture(context, [view, &wizard](CaptureContext& c) { WizardLoop(c, view, wizard); });
+}
