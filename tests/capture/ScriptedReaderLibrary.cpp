@@ -84,6 +84,7 @@ EXPORT void Scripted_FailAcquisition()
     Reader& r = State();
     const std::lock_guard lock(r.mutex);
     r.failing = true;
+    r.placed.notify_all();
 }
 
 EXPORT void Scripted_SetReaders(std::int32_t readers, std::int32_t eventKind)
@@ -257,7 +258,9 @@ EXPORT std::int32_t FT_acquireImage(FtContext, std::int32_t, std::int32_t size, 
     std::unique_lock lock(r.mutex);
     if (r.failing)
         return -1;
-    r.placed.wait_for(lock, kStepWait, [&] { return !r.fingers.empty(); });
+    r.placed.wait_for(lock, kStepWait, [&] { return !r.fingers.empty() || r.failing; });
+    if (r.failing)
+        return -1;
     std::int32_t status = kStatusWaiting;
     if (!r.fingers.empty() && std::int32_t(r.fingers.front().size()) == size) {
         std::memcpy(r.link->buffer(r.monitor), r.fingers.front().data(), r.fingers.front().size());
