@@ -38,8 +38,8 @@ constexpr unsigned kFeatureCapture = 1;
 
 struct Glib {
     void* handle = nullptr;
-    void* (*g_main_context_new)() = nullptr;
-    void (*g_main_context_push_thread_default)(void*) = nullptr;
+    void* (*g_main_context_default)() = nullptr;
+    gboolean (*g_main_context_iteration)(void*, gboolean) = nullptr;
     void* (*g_main_loop_new)(void*, gboolean) = nullptr;
     void (*g_main_loop_run)(void*) = nullptr;
     void (*g_main_loop_quit)(void*) = nullptr;
@@ -75,7 +75,7 @@ struct Glib {
             complete = complete && function != nullptr;
         };
 #define BIND(name) bind(name, #name);
-        BIND(g_main_context_new) BIND(g_main_context_push_thread_default) BIND(g_main_loop_new)
+        BIND(g_main_context_default) BIND(g_main_context_iteration) BIND(g_main_loop_new)
         BIND(g_main_loop_run) BIND(g_main_loop_quit) BIND(g_main_context_invoke) BIND(g_object_ref)
         BIND(g_object_unref) BIND(g_cancellable_new) BIND(g_cancellable_cancel) BIND(g_error_free)
         BIND(g_signal_connect_data) BIND(fp_context_new) BIND(fp_context_get_devices) BIND(fp_device_has_feature)
@@ -107,6 +107,7 @@ struct Connection {
     Device* reader = nullptr;
     void* cancellable = nullptr;
     bool open = false;
+    bool capturing = false;
     const FtUiLink* link = nullptr;
     void* monitor = nullptr;
     std::deque<std::vector<std::uint8_t>> images;
@@ -125,6 +126,15 @@ struct State {
     std::uint32_t nextId = 1;
     FtNotifyCallback notify = nullptr;
     std::vector<Connection*> connections;
+
+    // The library is unloaded with the program: the loop thread ends first.
+    ~State()
+    {
+        if (loop != nullptr) {
+            glib.g_main_loop_quit(loop);
+            loopThread.join();
+        }
+    }
 };
 
 State& S()
@@ -149,31 +159,26 @@ void Notify(std::int32_t kind, std::uint32_t id)
     notify(event);
 }
 
-// Runs on the loop thread (callers hold no lock).
-void AddDevice(void* device)
+// Runs on the loop thread (callers hold no lock). The identity of a reader new to the list, else
+// 0: enumeration reports each reader both by signal and in its list.
+std::uint32_t AddDevice(void* device)
 {
     State& s = S();
     if (!s.glib.fp_device_has_feature(device, kFeatureCapture))
-        return;
+        return 0;
+    const std::lock_guard lock(s.mutex);
+    for (const Device& d : s.devices)
+        if (d.device == device)
+            return 0;
     s.glib.g_object_ref(device);
-    std::uint32_t id = 0;
-    {
-        const std::lock_guard lock(s.mutex);
-        id = s.nextId++;
-        s.devices.push_back(Device{device, id});
-    }
+    const std::uint32_t id = s.nextId++;
+    s.devices.push_back(Device{device, id});
+    return id;
 }
 
 void OnDeviceAdded(void*, void* device, gpointer)
 {
-    AddDevice(device);
-    std::uint32_t id = 0;
-    {
-        const std::lock_guard lock(S().mutex);
-        if (!S().devices.empty() && S().devices.back().device == device)
-            id = S().devices.back().id;
-    }
-    if (id != 0)
+    if (const std::uint32_t id = AddDevice(device); id != 0)
         Notify(kFtReaderArrived, id);
 }
 
@@ -232,9 +237,10 @@ bool StartLoop()
     std::mutex ready;
     std::condition_variable started;
     bool up = false;
-    s.mainContext = s.glib.g_main_context_new();
+    // libfprint waits on GLib's default context while it enumerates and opens readers, so that
+    // context is the one this thread runs; the program's own event loop does not use GLib.
+    s.mainContext = s.glib.g_main_context_default();
     s.loopThread = std::thread([&] {
-        s.glib.g_main_context_push_thread_default(s.mainContext);
         void* loop = s.glib.g_main_loop_new(s.mainContext, 0);
         s.fpContext = s.glib.fp_context_new();
         s.glib.g_signal_connect_data(s.fpContext, "device-added", reinterpret_cast<void*>(OnDeviceAdded), nullptr, nullptr, 0);
@@ -255,16 +261,6 @@ bool StartLoop()
     return true;
 }
 
-struct Unloader {
-    ~Unloader()
-    {
-        State& s = S();
-        if (s.loop == nullptr)
-            return;
-        s.glib.g_main_loop_quit(s.loop);
-        s.loopThread.join();
-    }
-} s_unloader;
 
 Device* FindDevice(std::uint32_t id1, std::uint32_t id2)
 {
@@ -312,7 +308,7 @@ void OnCaptured(void* source, void* result, gpointer data)
         }
         s.glib.g_object_unref(image);
     }
-    const bool cancelled = error != nullptr && connection->cancellable == nullptr;
+    const bool cancelled = error != nullptr;
     if (error != nullptr)
         s.glib.g_error_free(error);
     bool open = false;
@@ -320,6 +316,7 @@ void OnCaptured(void* source, void* result, gpointer data)
         const std::lock_guard lock(s.mutex);
         open = connection->open;
     }
+    connection->capturing = false;
     if (open && !cancelled)
         StartCapture(connection);
 }
@@ -327,6 +324,7 @@ void OnCaptured(void* source, void* result, gpointer data)
 void StartCapture(Connection* connection)
 {
     State& s = S();
+    connection->capturing = true;
     s.glib.fp_device_capture(connection->reader->device, 1, connection->cancellable, OnCaptured, connection);
 }
 
@@ -354,9 +352,16 @@ EXPORT std::int32_t FT_setupUIlink(FtContext context, const FtUiLink* link, void
 {
     if (context == nullptr || link == nullptr || link->width != kFrameWidth || link->height != kFrameHeight)
         return -1;
-    const std::lock_guard lock(S().mutex);
-    AsConnection(context)->link = link;
-    AsConnection(context)->monitor = monitor;
+    Connection* connection = AsConnection(context);
+    {
+        const std::lock_guard lock(S().mutex);
+        if (!connection->open)
+            return -1;
+        connection->link = link;
+        connection->monitor = monitor;
+    }
+    // Images are taken from now on, for as long as the reader stays connected.
+    OnLoop([connection] { StartCapture(connection); });
     return 0;
 }
 
@@ -464,7 +469,6 @@ EXPORT std::int32_t FT_connectDevice(FtContext context, std::uint32_t id1, std::
             const std::lock_guard lock(s.mutex);
             connection->open = true;
         }
-        StartCapture(connection);
         result = 0;
     });
     return result;
@@ -484,6 +488,9 @@ EXPORT std::int32_t FT_disconnectDevice(FtContext context)
             connection->open = false;
         }
         s.glib.g_cancellable_cancel(connection->cancellable);
+        // libfprint closes a reader only once its capture has ended.
+        while (connection->capturing)
+            s.glib.g_main_context_iteration(nullptr, 1);
         GError* error = nullptr;
         if (!s.glib.fp_device_close_sync(connection->reader->device, nullptr, &error) && error != nullptr)
             s.glib.g_error_free(error);
