@@ -5,6 +5,7 @@
 #include "image/GIA.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,6 +47,9 @@ void UareUCaptureDlgTest::aPlacedFingerClosesItWithThePictureInTheCallersImage()
         title = dialog->windowTitle();
         prompt = dialog->findChild<QLabel*>(QStringLiteral("promptLabel"))->text();
         okEnabled = dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->isEnabled();
+        // For looking at the dialog: LORVANE_SHOT_DIR=DIR keeps its picture there.
+        if (const QString shots = qEnvironmentVariable("LORVANE_SHOT_DIR"); !shots.isEmpty())
+            dialog->grab().save(shots + QStringLiteral("/uareu-capture-dialog.png"));
         // The reader's thread delivers; the dialog closes itself when told.
         QVERIFY(capture.DeliverImage(kPicture.data(), 3, 2));
     });
