@@ -12,6 +12,9 @@
 #include "app/Splash.h"
 #include "app/TextIds.h"
 #include "app/TracingProgress.h"
+#include "capture/UareUCaptureDlg.h"
+#include "capture/UareUReader.h"
+#include "image/GIA.h"
 #include "db/AppSearchSettings.h"
 #include "db/DatabaseLocationDlg.h"
 #include "db/Installation.h"
@@ -23,6 +26,7 @@
 #include "views/ViewEvent.h"
 
 #include <QMenu>
+#include <QMetaObject>
 #include <QAction>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -30,6 +34,8 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 CLorvaneApp::CLorvaneApp() : CLorvaneApp(std::make_unique<CProgramServices>(), nullptr) {}
 
@@ -51,6 +57,12 @@ CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices*
     m_context.enrolment.modifyFingerprint = [this](QWidget* owner, std::int32_t fpid, const QString& fpdesc) {
         return RunModifyFingerprint(m_context, owner, fpid, fpdesc);
     };
+    m_reader = std::make_unique<CUareUReader>(m_context.services.prompter, m_context.services.progress,
+                                              ReaderDelivery(), ReaderLibraryPath());
+    m_scannerTypeHook = [this](std::int32_t type) { m_reader->ApplyScannerType(type); };
+    m_context.captureDialogs.captureUareU = [this](QWidget* owner, CGIA& target) {
+        return RunUareUCapture(m_context.services.capture, owner, target);
+    };
     m_context.refreshEventViews = [this] { RefreshEventViews(); };
     m_context.refreshManagerViews = [this] { RefreshManagerViews(); };
     m_context.updateAllDocuments = [this] { UpdateAllDocuments(); };
@@ -61,9 +73,36 @@ CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices*
 CLorvaneApp::~CLorvaneApp()
 {
     Finish();
+    // The reader's thread delivers into the capture target and the dialogs: it ends first.
+    m_reader.reset();
     SetLangTextNotice(nullptr);
     // The windows go before the database and the services they use.
     m_frame.reset();
+}
+
+std::function<void(const std::uint8_t*, std::int32_t, std::int32_t)> CLorvaneApp::ReaderDelivery()
+{
+    if (auto* target = dynamic_cast<CCaptureTarget*>(&m_context.services.capture))
+        return [target](const std::uint8_t* rows, std::int32_t width, std::int32_t height) {
+            target->DeliverImage(rows, width, height);
+        };
+    // Another capture target (a test's) gets the picture on the GUI thread, as a dialog would.
+    return [this](const std::uint8_t* rows, std::int32_t width, std::int32_t height) {
+        auto picture = std::make_shared<CGIA>();
+        if (!picture->SetSize(width, height))
+            return;
+        for (std::int32_t y = 0; y < height; ++y)
+            std::copy_n(rows + std::size_t(y) * std::size_t(width), width, picture->GetRows()[std::size_t(y)]);
+        QMetaObject::invokeMethod(
+            m_reader.get(),
+            [this, picture] {
+                ICaptureTarget& capture = m_context.services.capture;
+                if (capture.TargetImage() != nullptr && capture.TargetSink() != nullptr &&
+                    picture->CopyTo(capture.TargetImage()))
+                    capture.TargetSink()->ImageReady();
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 CServices CLorvaneApp::Traced(CServices services)

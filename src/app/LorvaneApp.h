@@ -14,6 +14,7 @@
 #include <memory>
 
 class CMainFrame;
+class CUareUReader;
 class CTracingProgress;
 class CViewEvent;
 class QPrinter;
@@ -45,6 +46,7 @@ public:
     void SetSplashShown(bool shown) { m_splashShown = shown; }
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
+    CUareUReader& Reader() { return *m_reader; }
     CAppContext& Context() { return m_context; }
     CFingerprintDatabase& Database() { return m_database; }
     AppSettings& Settings() { return m_settings; }
@@ -58,7 +60,8 @@ public:
     void SetFingerprintTypesDialog(DialogCommand dialog) { m_fingerprintTypesDialog = std::move(dialog); }
     using PasswordPrompt = std::function<bool(QWidget* owner, const CServices& services)>;
     void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
-    // Starts (U.are.U) or stops (Compaq) the reader when the settings name a scanner type.
+    // Starts (U.are.U) or stops (Compaq) the reader when the settings name a scanner type; by
+    // default the USB reader of the program.
     void SetScannerTypeHook(std::function<void(std::int32_t)> hook) { m_scannerTypeHook = std::move(hook); }
 
     // The commands.
@@ -90,6 +93,8 @@ public:
 private:
     CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices* services);
     CServices Traced(CServices services);
+    // How the USB reader hands a picture to the capture target of the services.
+    std::function<void(const std::uint8_t*, std::int32_t, std::int32_t)> ReaderDelivery();
     void CreateMainFrame();
     void ConnectCommands();
     void OpenStartupDatabase();
@@ -108,6 +113,7 @@ private:
     ManagerColumns m_managerColumns;
     CAppContext m_context;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CUareUReader> m_reader;
     std::unique_ptr<QPrinter> m_printer;
     bool m_splashShown = true;
     bool m_started = false;

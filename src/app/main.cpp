@@ -55,6 +55,9 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // The USB reader's libfprint waits on GLib's default main context from its own thread; Qt's
+    // own event loop leaves that context to it.
+    qputenv("QT_NO_GLIB", "1");
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Lorvane"));
     application.setApplicationVersion(QStringLiteral("1.4"));

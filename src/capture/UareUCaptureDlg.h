@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/DialogTable.h"
+#include "capture/CaptureTarget.h"
+
+#include <QDialog>
+
+class CGIA;
+
+// Waits for one picture from the USB reader, written into the caller's image; closes with OK as
+// soon as it has arrived. While it is open the reader's images go into the caller's image and
+// only this dialog is told; afterwards the caller's own registration is back.
+class CUareUCaptureDlg final : public QDialog, public CImageSink {
+    Q_OBJECT
+public:
+    CUareUCaptureDlg(ICaptureTarget& capture, CGIA& target, QWidget* owner = nullptr);
+    ~CUareUCaptureDlg() override;
+
+    QObject* GetWindow() override { return this; }
+    void ImageReady() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Unregister();
+
+    ICaptureTarget& m_capture;
+    CGIA* m_image;
+    CGIA* m_callerImage;
+    CImageSink* m_callerSink;
+    bool m_registered = true;
+    CDialogControls m_controls;
+};
+
+// The capture dialog on `target`: true when a picture arrived.
+bool RunUareUCapture(ICaptureTarget& capture, QWidget* owner, CGIA& target);

@@ -1,0 +1,117 @@
+// The identification dialog fed by the USB reader: the project's reader library with libfprint's
+// virtual image device, a real print sent to it, automatic identification on.
+#include "PrintSamples.h"
+#include "ViewFixture.h"
+
+#include "capture/UareUReader.h"
+#include "image/GIA.h"
+#include "search/IdentificationDlg.h"
+#include "search/ResultDlg.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+bool SendPrint(const QString& socketPath, const CGIA& print)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = socketPath.toLocal8Bit();
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    std::vector<std::uint8_t> message(8);
+    const std::int32_t size[2] = {print.GetWidth(), print.GetHeight()};
+    std::memcpy(message.data(), size, sizeof size);
+    for (std::int32_t y = 0; y < print.GetHeight(); ++y)
+        message.insert(message.end(), print.GetRows()[std::size_t(y)], print.GetRows()[std::size_t(y)] + print.GetWidth());
+    std::size_t done = 0;
+    while (sent && done < message.size()) {
+        const ssize_t n = ::write(fd, message.data() + done, message.size() - done);
+        sent = n > 0;
+        done += sent ? std::size_t(n) : 0;
+    }
+    ::close(fd);
+    return sent;
+}
+
+} // namespace
+
+class VirtualReaderIdentificationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aPlacedFingerIsIdentifiedWithoutAClick();
+};
+
+void VirtualReaderIdentificationTest::aPlacedFingerIsIdentifiedWithoutAClick()
+{
+    if (WorkflowPrints().empty())
+        QSKIP("fvc2002-db1b is not present");
+    CViewFixture fixture;
+    QVERIFY(fixture.IsOpen());
+    fixture.settings.scannerType = kScannerUareU;
+    fixture.settings.automaticIdentification = true;
+    PersonRecord person;
+    person.NAME = QStringLiteral("John");
+    person.SURNAME = QStringLiteral("Smith");
+    fixture.database.AddPerson(person);
+    CFingerSample sample;
+    QVERIFY(ExtractPrint("101_1.tif", sample));
+    FingerprintRecord record;
+    record.PERID = person.PERID;
+    record.HAND = 1;
+    record.FINGER = 2;
+    record.FPDESC = QStringLiteral("index");
+    QVERIFY(fixture.database.AddFingerprint(record, sample) >= 0);
+    CGIA probe;
+    QCOMPARE(LoadImageFile((WorkflowPrints() / "101_2.tif").string(), probe), ImageLoad::Loaded);
+
+    QTemporaryDir folder;
+    const QString socketPath = folder.filePath(QStringLiteral("reader.sock"));
+    qputenv("FP_VIRTUAL_IMAGE", socketPath.toLocal8Bit());
+    CScriptedCaptureTarget& capture = fixture.services.capture;
+    CUareUReader reader(
+        fixture.services.prompter, fixture.services.progress,
+        [&capture](const std::uint8_t* rows, std::int32_t w, std::int32_t h) {
+            auto picture = std::make_shared<CGIA>();
+            if (!picture->SetSize(w, h))
+                return;
+            for (std::int32_t y = 0; y < h; ++y)
+                std::memcpy(picture->GetRows()[std::size_t(y)], rows + std::size_t(y) * std::size_t(w), std::size_t(w));
+            QMetaObject::invokeMethod(qApp, [&capture, picture] { capture.Deliver(*picture); }, Qt::QueuedConnection);
+        },
+        QStringLiteral(FPRINT_READER));
+    QVERIFY(reader.Start());
+
+    CIdentificationDlg dialog(fixture.app);
+    dialog.show();
+    QStringList results;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* result = qobject_cast<CResultDlg*>(QApplication::activeModalWidget())) {
+            results << result->Text();
+            result->Confirm();
+        }
+    });
+    poll.start(5);
+    QTRY_VERIFY(SendPrint(socketPath, probe));
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 20000);
+    QVERIFY2(results[0].startsWith(QStringLiteral("Person found.")), qPrintable(results[0]));
+    reader.Stop();
+}
+
+QTEST_MAIN(VirtualReaderIdentificationTest)
+#include "VirtualReaderIdentificationTest.moc"
