@@ -1,5 +1,6 @@
 // The project's reader library over libfprint, with libfprint's virtual image device as the
 // reader: a real print sent to its socket reaches the registered dialog.
+#include "VirtualReader.h"
 #include "ScriptedServices.h"
 #include "TestData.h"
 
@@ -11,11 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -27,30 +23,6 @@ public:
     QObject window;
     int ready = 0;
 };
-
-// The virtual reader's protocol: 32-bit width and height, then the gray bytes row by row.
-bool SendPrint(const QString& socketPath, const CGIA& print)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = socketPath.toLocal8Bit();
-    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    std::vector<std::uint8_t> message(8);
-    const std::int32_t size[2] = {print.GetWidth(), print.GetHeight()};
-    std::memcpy(message.data(), size, sizeof size);
-    for (std::int32_t y = 0; y < print.GetHeight(); ++y)
-        message.insert(message.end(), print.GetRows()[std::size_t(y)], print.GetRows()[std::size_t(y)] + print.GetWidth());
-    std::size_t done = 0;
-    while (sent && done < message.size()) {
-        const ssize_t n = ::write(fd, message.data() + done, message.size() - done);
-        sent = n > 0;
-        done += sent ? std::size_t(n) : 0;
-    }
-    ::close(fd);
-    return sent;
-}
 
 } // namespace
 
