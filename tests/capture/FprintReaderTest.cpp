@@ -55,7 +55,7 @@ void FprintReaderTest::aPrintSentToTheVirtualReaderReachesTheDialog()
     target.SetCaptureTarget(&image, &sink);
     QVERIFY2(reader.Start(), qPrintable(services.prompter.Transcript()));
     QVERIFY(services.prompter.Calls().isEmpty());
-    QTRY_VERIFY(SendPrint(socketPath, print));
+    QVERIFY(SendPrint(socketPath, print));
     QTRY_COMPARE_WITH_TIMEOUT(sink.ready, 1, 10000);
     QCOMPARE(image.GetWidth(), 400);
     QCOMPARE(image.GetHeight(), 400);

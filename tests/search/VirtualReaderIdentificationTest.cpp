@@ -76,7 +76,7 @@ void VirtualReaderIdentificationTest::aPlacedFingerIsIdentifiedWithoutAClick()
         }
     });
     poll.start(5);
-    QTRY_VERIFY(SendPrint(socketPath, probe));
+    QVERIFY(SendPrint(socketPath, probe));
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 20000);
     QVERIFY2(results[0].startsWith(QStringLiteral("Person found.")), qPrintable(results[0]));
     reader.Stop();
