@@ -28,8 +28,9 @@ struct EnrolmentDialogs {
     // The Modify Fingerprint dialog on a stored fingerprint; nothing when cancelled.
     std::function<std::optional<EnrolledFingerprint>(QWidget* owner, std::int32_t fpid, const QString& fpdesc)>
         modifyFingerprint;
-    // The hand wizard over an add mode's finger positions and the review of what it captured:
-    // the fingerprints to store, in order; none when nothing was captured or the review was
-    // cancelled.
-    std::function<std::vector<EnrolledFingerprint>(QWidget* owner, std::uint8_t mode)> enrolHand;
+    // The hand wizard over an add mode's finger positions and the review of what it captured,
+    // started on the manager's current person (0 for none): the fingerprints to store, in order;
+    // none when nothing was captured or the review was cancelled.
+    std::function<std::vector<EnrolledFingerprint>(QWidget* owner, std::uint8_t mode, std::int32_t currentPerid)>
+        enrolHand;
 };

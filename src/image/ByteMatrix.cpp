@@ -3,6 +3,20 @@
 #include <new>
 #include <stdexcept>
 
+CByteMatrix::CByteMatrix(const CByteMatrix& other) : m_block(other.m_block), m_rows(other.m_rows), m_rowLength(other.m_rowLength)
+{
+    m_rowStarts.resize(other.m_rowStarts.size());
+    for (std::size_t r = 0; r < m_rowStarts.size(); ++r)
+        m_rowStarts[r] = m_block.data() + r * static_cast<std::size_t>(m_rowLength);
+}
+
+CByteMatrix& CByteMatrix::operator=(const CByteMatrix& other)
+{
+    if (this != &other)
+        *this = CByteMatrix(other);
+    return *this;
+}
+
 bool CByteMatrix::Resize(std::int32_t rows, std::int32_t rowLength)
 {
     if (rows == m_rows && rowLength == m_rowLength && !IsEmpty())

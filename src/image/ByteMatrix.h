@@ -10,6 +10,14 @@ class CByteMatrix {
 public:
     static constexpr std::int64_t kMaxBytes = 0x7FFFFFFF;
 
+    CByteMatrix() = default;
+    // A copy gets its own block and row starts into it; a move keeps the block, and with it
+    // the starts.
+    CByteMatrix(const CByteMatrix& other);
+    CByteMatrix& operator=(const CByteMatrix& other);
+    CByteMatrix(CByteMatrix&&) noexcept = default;
+    CByteMatrix& operator=(CByteMatrix&&) noexcept = default;
+
     // Returns false (and leaves the matrix empty) when the storage cannot be obtained.
     // Asking for the size already held keeps the block and its bytes.
     bool Resize(std::int32_t rows, std::int32_t rowLength);

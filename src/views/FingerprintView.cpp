@@ -462,7 +462,7 @@ void CFingerprintView::AddFingerprints(std::uint8_t mode)
             ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the hand enrolment wizard"));
             return;
         }
-        enrolled = dialogs.enrolHand(this, mode);
+        enrolled = dialogs.enrolHand(this, mode, CurrentPerson());
     }
     if (enrolled.empty())
         return;

@@ -227,7 +227,7 @@ private slots:
         const QString folder = run.NewFolder();
         QVERIFY(run.app.Start(folder));
         std::uint8_t asked = 0xFF;
-        run.app.Context().enrolment.enrolHand = [&asked](QWidget*, std::uint8_t mode) {
+        run.app.Context().enrolment.enrolHand = [&asked](QWidget*, std::uint8_t mode, std::int32_t) {
             asked = mode;
             return std::vector<EnrolledFingerprint>{};
         };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,30 @@ TEST(GIA, CopyToGivesTheDestinationTheSourceSizeAndBytes)
     ASSERT_TRUE(empty.CopyTo(&destination));
     EXPECT_TRUE(destination.IsEmpty());
     EXPECT_TRUE(destination.GetRows().empty());
+}
+
+// Images are kept in containers (a wizard's captured fingers): a copy must own its rows, and a
+// copy or a move must leave both images intact.
+TEST(GIA, CopiesOwnTheirRowsAndMovesKeepThem)
+{
+    auto source = std::make_unique<CGIA>();
+    source->SetSize(4, 2);
+    Fill(*source, 9);
+    CGIA copy(*source);
+    CGIA assigned;
+    assigned = *source;
+    source->GetRows()[1][3] = 1;
+    source.reset();
+    for (const CGIA* image : {&copy, &assigned}) {
+        ASSERT_EQ(image->GetRows().size(), 2u);
+        EXPECT_EQ(image->GetRows()[1], image->Pixels().data() + 4);
+        EXPECT_EQ(image->GetRows()[1][3], 9);
+    }
+    std::vector<CGIA> images(1);
+    images[0] = copy;
+    images.resize(50);
+    EXPECT_EQ(images[0].GetRows()[0], images[0].Pixels().data());
+    EXPECT_TRUE(AllEqual(images[0], 9));
 }
 
 TEST(GIA, SetSizeLikeKeepsPixelsOnlyForTheSameSize)

@@ -269,7 +269,7 @@ private slots:
         auto sample = std::make_shared<CFingerSample>();
         const bool realPrint = ExtractPrint("101_1.tif", *sample);
         std::int32_t startedOn = 0;
-        run.fixture.app.enrolment.enrolHand = [&](QWidget*, std::uint8_t mode) {
+        run.fixture.app.enrolment.enrolHand = [&](QWidget*, std::uint8_t mode, std::int32_t) {
             startedOn = mode;
             const FingerprintRecord left{1, 2, data.green, 0, QStringLiteral("left index")};
             const FingerprintRecord right{2, 2, data.green, 0, QString()};
