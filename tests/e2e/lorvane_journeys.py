@@ -629,6 +629,7 @@ def _identify_two_placed_fingers(session, home, socket_path):
     assert text.startswith("Person found.") and "Smith John" in text, f"the first result reads {text!r}"
 
     # The next finger closes the stale result and announces its own.
+    assert h.is_showing(first), "the first result closed before the next finger"
     place_finger(socket_path, os.path.join(PRINTS, "102_2.tif"))
     app.wait_closed(first)
     second, text = result_window(app)
