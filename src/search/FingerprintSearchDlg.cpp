@@ -64,6 +64,8 @@ void CFingerprintSearchDlg::StartPicture(QAbstractButton& features, QPushButton&
     if (m_app.settings.scannerType == kScannerUareU) {
         scan.setEnabled(false);
         scan.setText(LangText(TextId::kPutFingerOnScanner));
+        // A screen reader reads the name, which the table gave from the button's first text.
+        scan.setAccessibleName(PlainControlText(scan.text()));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ScriptedReaderLibrary.h"
+#include "ScriptedReader.h"
 #include "ScriptedServices.h"
 
 #include "app/AppSettings.h"
@@ -9,19 +9,9 @@
 #include <QObject>
 #include <QTest>
 
-#include <dlfcn.h>
-
 #include <vector>
 
 namespace {
-
-const QString kWarning = QStringLiteral("WARNING");
-const QString kCanNotAccess = QStringLiteral("Can not access U.are.U scanner");
-const QString kMoreThanOne = QStringLiteral(
-    "More than one scanner is connected to the computer.\nThis version works only with single scanner connected.");
-const QString kConnected = QStringLiteral("UareU scanner is connected to the computer.\nStarting capturing from it.");
-const QString kDisconnected =
-    QStringLiteral("UareU scanner is disconnected from the computer.\nCapturing from the scanner will be stpped.");
 
 class CCountingSink final : public CImageSink {
 public:
@@ -29,23 +19,6 @@ public:
     void ImageReady() override { ++ready; }
     QObject window;
     int ready = 0;
-};
-
-// The scripting calls of the test library, from the same loaded copy the program binds.
-struct ScriptedLibrary {
-    ScriptedLibrary() : handle(dlopen(SCRIPTED_READER, RTLD_NOW)) {}
-    ~ScriptedLibrary() { dlclose(handle); }
-    template <typename T> T Get(const char* name) { return reinterpret_cast<T>(dlsym(handle, name)); }
-    void Reset(std::int32_t readers, std::int32_t gray = 255, std::int32_t a = 4, std::int32_t b = 3,
-               std::int32_t orientation = 0)
-    {
-        Get<Scripted_Reset_t>("Scripted_Reset")(readers, gray, a, b, orientation);
-    }
-    void Place(const std::vector<std::uint8_t>& pixels) { Get<Scripted_PlaceFinger_t>("Scripted_PlaceFinger")(pixels.data()); }
-    void SetReaders(std::int32_t readers, std::int32_t kind) { Get<Scripted_SetReaders_t>("Scripted_SetReaders")(readers, kind); }
-    QString Calls() { return QString::fromLatin1(Get<Scripted_Calls_t>("Scripted_Calls")()); }
-    int Count(const char* call) { return int(Calls().split(QLatin1Char('\n')).count(QLatin1String(call))); }
-    void* handle;
 };
 
 // The reader as the program wires it: scripted messages, the real capture target.
@@ -164,11 +137,11 @@ void UareUReaderTest::twoReadersWarnAndCaptureNothing()
     QVERIFY(!rig.reader.Start());
     const auto& calls = rig.services.prompter.Calls();
     QVERIFY2(calls.size() == 2, qPrintable(rig.services.prompter.Transcript()));
-    QCOMPARE(calls[0].caption, kWarning);
-    QCOMPARE(calls[0].text, kMoreThanOne);
+    QCOMPARE(calls[0].caption, kReaderWarning);
+    QCOMPARE(calls[0].text, kMoreThanOneReader);
     QCOMPARE(calls[0].owner, nullptr);
     QCOMPARE(calls[1].caption, QString());
-    QCOMPARE(calls[1].text, kCanNotAccess);
+    QCOMPARE(calls[1].text, kCanNotAccessReader);
     QVERIFY(!rig.reader.IsCapturing());
     QCOMPARE(m_library.Count("FT_connectDevice"), 0);
     QCOMPARE(m_library.Count("FT_terminate"), 1);
@@ -180,7 +153,7 @@ void UareUReaderTest::noReaderFailsToStart()
     m_library.Reset(0);
     Rig rig;
     QVERIFY(!rig.reader.Start());
-    QVERIFY(rig.services.prompter.ShowedOnlyMessage(QString(), kCanNotAccess));
+    QVERIFY(rig.services.prompter.ShowedOnlyMessage(QString(), kCanNotAccessReader));
     QCOMPARE(m_library.Count("FT_terminate"), 1);
 }
 
@@ -197,7 +170,7 @@ void UareUReaderTest::aMissingLibraryOrEntryPointFailsEveryStart()
     const QByteArray path = library.toLocal8Bit();
     Rig rig(path.constData());
     QVERIFY(!rig.reader.Start());
-    QVERIFY2(rig.services.prompter.ShowedOnlyMessage(QString(), kCanNotAccess),
+    QVERIFY2(rig.services.prompter.ShowedOnlyMessage(QString(), kCanNotAccessReader),
              qPrintable(rig.services.prompter.Transcript()));
     QVERIFY(!rig.reader.Start());
     QCOMPARE(rig.services.prompter.Calls().size(), 2);
@@ -215,7 +188,7 @@ void UareUReaderTest::unplugStopsAndPlugRestartsCapture()
     QCOMPARE(m_library.Count("FT_setupPlugAndPlayMonitor"), 1);
     m_library.SetReaders(0, kFtReaderRemoved);
     QTRY_VERIFY(!rig.reader.IsCapturing());
-    QVERIFY(rig.services.prompter.ShowedOnlyMessage(kWarning, kDisconnected));
+    QVERIFY(rig.services.prompter.ShowedOnlyMessage(kReaderWarning, kReaderDisconnected));
     m_library.Place(Pixels(12, 9, 9));
     QTest::qWait(30);
     QCOMPARE(sink.ready, 0);
@@ -223,7 +196,7 @@ void UareUReaderTest::unplugStopsAndPlugRestartsCapture()
     rig.services.prompter.ClearCalls();
     m_library.SetReaders(1, kFtReaderArrived);
     QTRY_VERIFY(rig.reader.IsCapturing());
-    QVERIFY2(rig.services.prompter.ShowedOnlyMessage(kWarning, kConnected), qPrintable(rig.services.prompter.Transcript()));
+    QVERIFY2(rig.services.prompter.ShowedOnlyMessage(kReaderWarning, kReaderConnected), qPrintable(rig.services.prompter.Transcript()));
     QTRY_COMPARE(sink.ready, 1);
     QCOMPARE(int(image.GetRows()[0][0]), 9);
 
@@ -231,7 +204,7 @@ void UareUReaderTest::unplugStopsAndPlugRestartsCapture()
     rig.services.prompter.ClearCalls();
     m_library.SetReaders(0, 7);
     QTRY_VERIFY(!rig.reader.IsCapturing());
-    QVERIFY(rig.services.prompter.ShowedOnlyMessage(kWarning, kDisconnected));
+    QVERIFY(rig.services.prompter.ShowedOnlyMessage(kReaderWarning, kReaderDisconnected));
 }
 
 void UareUReaderTest::anAcquisitionFailureEndsTheThreadSilently()

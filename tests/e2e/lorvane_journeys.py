@@ -8,6 +8,7 @@ import datetime
 import os
 import sqlite3
 import subprocess
+import tempfile
 
 import atspi_harness as h
 from atspi_harness import wait_until
@@ -44,6 +45,9 @@ OPEN_FINGERPRINT_FILE = "Open fingerprint file"
 PRINTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "data", "fvc2002-db1b")
 EVENT_DATE_FORMAT = "%Y-%m-%d %H:%M:%S"
 RESULT_WINDOW = "Lorvane"
+USB_READER = "U. are U. scanner"
+PUT_FINGER = "Put finger on scanner"
+SEND_PRINT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "send-virtual-print")
 
 
 def programs(args):
@@ -54,13 +58,13 @@ def programs(args):
 
 # --- steps shared by the journeys -----------------------------------------------------------
 
-def start(session, home, password=None, on_prompt=None):
+def start(session, home, password=None, on_prompt=None, env=None):
     """Starts the program on a folder and gets it through its start-up. The modification
     password prompt comes before the database opens; it is answered with password (OK), or
-    with OK alone when password is None; on_prompt(prompt) looks at it first. Returns
-    (app, main window, whether it was asked)."""
+    with OK alone when password is None; on_prompt(prompt) looks at it first; env adds to the
+    program's environment. Returns (app, main window, whether it was asked)."""
     app = session.launch([session.programs["lorvane"], "--home", home], name="lorvane",
-                         env={"LORVANE_NO_SPLASH": "1"})
+                         env={"LORVANE_NO_SPLASH": "1", **(env or {})})
     frame = app.wait_window(MAIN_TITLE, role=h.pyatspi.ROLE_FRAME)
 
     def prompt_or_documents():
@@ -238,6 +242,25 @@ def result_window(app):
     window = app.wait_window(lambda title: title == RESULT_WINDOW)
     texts = [h.plain(label.name) for label in h.find_all(window, h.pyatspi.ROLE_LABEL, showing_only=True)]
     return window, " ".join(text for text in texts if text)
+
+
+def choose_usb_reader(app, frame):
+    """Selects the USB reader in Properties, as the operator does; capture starts with OK."""
+    dialog = open_properties(app, frame)
+    radio = h.find(dialog, h.pyatspi.ROLE_RADIO_BUTTON, USB_READER)
+    h.do_action(radio)
+    wait_until(lambda: h.is_checked(radio), what="the USB reader chosen")
+    press(dialog, "OK")
+    app.wait_closed(dialog)
+
+
+def place_finger(socket_path, print_path):
+    """Places a print on libfprint's virtual reader listening on socket_path. Sent once: every
+    connection is a new finger, so a retried send could place it twice."""
+    wait_until(lambda: os.path.exists(socket_path), what="the virtual reader listening")
+    sent = subprocess.run([SEND_PRINT, print_path], env={**os.environ, "FP_VIRTUAL_IMAGE": socket_path},
+                          capture_output=True, text=True, timeout=60)
+    assert sent.returncode == 0, f"send-virtual-print failed: {sent.stdout}{sent.stderr}"
 
 
 # --- the journeys ---------------------------------------------------------------------------
@@ -580,6 +603,45 @@ def add_single_finger_with_quality_control_finds_the_person(session):
     exit_program(app, frame)
 
 
+def fingers_placed_on_the_usb_reader_are_identified_one_after_the_other(session):
+    if not os.path.isdir(PRINTS):
+        print("  (no real prints beside the checkout: nothing to place on the reader)")
+        return
+    home = _enrolled_folder(session, "reader", [("John", "Smith", "101_1.tif"), ("Ann", "Brown", "102_1.tif")])
+    # A socket's path has room for 107 bytes: the journey's folder is too deep for it.
+    with tempfile.TemporaryDirectory(prefix="lorvane-reader-") as sockets:
+        _identify_two_placed_fingers(session, home, os.path.join(sockets, "reader.sock"))
+
+
+def _identify_two_placed_fingers(session, home, socket_path):
+    app, frame, _ = start(session, home, env={"FP_VIRTUAL_IMAGE": socket_path})
+    wait_documents(frame, MANAGER, 1)
+    choose_usb_reader(app, frame)
+
+    # Automatic identification is on by default: every placed finger is searched at once.
+    command(frame, "Operations", "Identification")
+    dialog = app.wait_window("Identification")
+    scan = h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, PUT_FINGER)
+    assert not h.is_enabled(scan), "the scan button can be pressed with the USB reader"
+    session.desktop.screenshot("reader-identification-waiting")
+    place_finger(socket_path, os.path.join(PRINTS, "101_2.tif"))
+    first, text = result_window(app)
+    assert text.startswith("Person found.") and "Smith John" in text, f"the first result reads {text!r}"
+
+    # The next finger closes the stale result and announces its own.
+    assert h.is_showing(first), "the first result closed before the next finger"
+    place_finger(socket_path, os.path.join(PRINTS, "102_2.tif"))
+    app.wait_closed(first)
+    second, text = result_window(app)
+    session.desktop.screenshot("reader-identification-second")
+    assert text.startswith("Person found.") and "Brown Ann" in text, f"the second result reads {text!r}"
+    h.press_key(0xff0d)
+    app.wait_closed(second)
+    press(dialog, "Exit")
+    app.wait_closed(dialog)
+    exit_program(app, frame)
+
+
 JOURNEYS = [
     first_start_installs_and_opens_both_windows,
     operations_menu_follows_the_active_window,
@@ -593,4 +655,5 @@ JOURNEYS = [
     print_to_pdf_writes_two_pages_for_34_events,
     identify_from_a_file_then_verify_by_typing_the_name,
     add_single_finger_with_quality_control_finds_the_person,
+    fingers_placed_on_the_usb_reader_are_identified_one_after_the_other,
 ]

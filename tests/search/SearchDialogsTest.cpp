@@ -302,6 +302,7 @@ private slots:
         auto* scan = Control<QPushButton>(dialog, "scanButton");
         QVERIFY(!scan->isEnabled());
         QCOMPARE(scan->text(), LangText(kPutFingerOnScanner));
+        QCOMPARE(scan->accessibleName(), LangText(kPutFingerOnScanner));
         CGIA picture;
         QCOMPARE(LoadImageFile((WorkflowPrints() / "101_2.tif").string(), picture), ImageLoad::Loaded);
         QVERIFY(Services().capture.Deliver(picture));
