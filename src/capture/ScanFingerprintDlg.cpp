@@ -13,7 +13,6 @@
 #include "image/DrawPicture.h"
 #include "image/GIA.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPainter>
@@ -50,15 +49,15 @@ constexpr ControlEntry kControls[] = {
     {ControlKind::PushCheckBox, "settingsCheck", TextId::kSettings5226, QRect(13, 202, 100, 14)},
     {ControlKind::Button, "cancelButton", TextId::kCancel, QRect(116, 202, 100, 14)},
     {ControlKind::Group, "controlGroup", TextId::kControl, QRect(236, 7, 160, 163)},
-    {ControlKind::Label, "brightnessLabel", TextId::kBrightness, QRect(246, 22, 100, 8), "brightnessSlider"},
-    {ControlKind::Slider, "brightnessSlider", 0, QRect(246, 33, 110, 16)},
-    {ControlKind::Label, "brightnessMinLabel", TextId::kMin, QRect(246, 51, 40, 8)},
-    {ControlKind::Label, "brightnessMaxLabel", TextId::kMax, QRect(316, 51, 40, 8)},
-    {ControlKind::Label, "contrastLabel", TextId::kContrast, QRect(246, 76, 100, 8), "contrastSlider"},
-    {ControlKind::Slider, "contrastSlider", 0, QRect(246, 87, 110, 16)},
-    {ControlKind::Label, "contrastMinLabel", TextId::kMin, QRect(246, 105, 40, 8)},
-    {ControlKind::Label, "contrastMaxLabel", TextId::kMax, QRect(316, 105, 40, 8)},
-    {ControlKind::Button, "defaultsButton", TextId::kDEFAUL, QRect(366, 22, 20, 96)},
+    {ControlKind::Label, "brightnessLabel", TextId::kBrightness, QRect(246, 30, 100, 8), "brightnessSlider"},
+    {ControlKind::Slider, "brightnessSlider", 0, QRect(246, 41, 110, 16)},
+    {ControlKind::Label, "brightnessMinLabel", TextId::kMin, QRect(246, 59, 40, 8)},
+    {ControlKind::Label, "brightnessMaxLabel", TextId::kMax, QRect(316, 59, 40, 8)},
+    {ControlKind::Label, "contrastLabel", TextId::kContrast, QRect(246, 110, 100, 8), "contrastSlider"},
+    {ControlKind::Slider, "contrastSlider", 0, QRect(246, 121, 110, 16)},
+    {ControlKind::Label, "contrastMinLabel", TextId::kMin, QRect(246, 139, 40, 8)},
+    {ControlKind::Label, "contrastMaxLabel", TextId::kMax, QRect(316, 139, 40, 8)},
+    {ControlKind::Button, "defaultsButton", TextId::kDEFAUL, QRect(366, 30, 20, 117)},
 };
 constexpr DialogLayout kLayout{TextId::kScanFingerprint5223, QSize(kNarrowWidth, kDialogHeight), kControls};
 
