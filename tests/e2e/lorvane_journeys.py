@@ -44,6 +44,9 @@ OPEN_FINGERPRINT_FILE = "Open fingerprint file"
 PRINTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "data", "fvc2002-db1b")
 EVENT_DATE_FORMAT = "%Y-%m-%d %H:%M:%S"
 RESULT_WINDOW = "Lorvane"
+SCAN_FINGERPRINT = "Scan fingerprint"
+# Names the print the simulated parallel-port scanner shows once its finger is placed.
+COMPAQ_SIMULATION = "LORVANE_COMPAQ_SIMULATION"
 
 
 def programs(args):
@@ -54,13 +57,13 @@ def programs(args):
 
 # --- steps shared by the journeys -----------------------------------------------------------
 
-def start(session, home, password=None, on_prompt=None):
+def start(session, home, password=None, on_prompt=None, env=None):
     """Starts the program on a folder and gets it through its start-up. The modification
     password prompt comes before the database opens; it is answered with password (OK), or
-    with OK alone when password is None; on_prompt(prompt) looks at it first. Returns
-    (app, main window, whether it was asked)."""
+    with OK alone when password is None; on_prompt(prompt) looks at it first; env adds to the
+    program's environment. Returns (app, main window, whether it was asked)."""
     app = session.launch([session.programs["lorvane"], "--home", home], name="lorvane",
-                         env={"LORVANE_NO_SPLASH": "1"})
+                         env={"LORVANE_NO_SPLASH": "1", **(env or {})})
     frame = app.wait_window(MAIN_TITLE, role=h.pyatspi.ROLE_FRAME)
 
     def prompt_or_documents():
@@ -580,6 +583,33 @@ def add_single_finger_with_quality_control_finds_the_person(session):
     exit_program(app, frame)
 
 
+def identify_by_scanning_with_the_simulated_scanner(session):
+    if not os.path.isdir(PRINTS):
+        print("  (no real prints beside the checkout: nothing to scan)")
+        return
+    home = _enrolled_folder(session, "scan", [("John", "Smith", "101_1.tif"), ("Ann", "Brown", "102_1.tif")])
+    # Another impression of John's finger on the scanner's glass.
+    app, frame, _ = start(session, home, env={COMPAQ_SIMULATION: os.path.abspath(os.path.join(PRINTS, "101_3.tif"))})
+    wait_documents(frame, MANAGER, 1)
+    command(frame, "Operations", "Identification")
+    dialog = app.wait_window("Identification")
+    press(dialog, "Scan fingerprint")
+    # The live view freezes on the finger placed a second after it starts; with automatic
+    # identification on (the default) the scan dialog accepts by itself and the search runs.
+    scan = app.wait_window(SCAN_FINGERPRINT)
+    session.desktop.screenshot("scan-dialog-live")
+    app.wait_closed(scan)
+    window, text = result_window(app)
+    session.desktop.screenshot("scan-identification-result")
+    assert text.startswith("Person found.") and "Smith John" in text, f"the result window reads {text!r}"
+    h.press_key(0xff0d)
+    app.wait_closed(window)
+    press(dialog, "Exit")
+    app.wait_closed(dialog)
+    assert os.path.getsize(os.path.join(home, "sst")) == 21, "the scanner settings were not written"
+    exit_program(app, frame)
+
+
 JOURNEYS = [
     first_start_installs_and_opens_both_windows,
     operations_menu_follows_the_active_window,
@@ -593,4 +623,5 @@ JOURNEYS = [
     print_to_pdf_writes_two_pages_for_34_events,
     identify_from_a_file_then_verify_by_typing_the_name,
     add_single_finger_with_quality_control_finds_the_person,
+    identify_by_scanning_with_the_simulated_scanner,
 ]
