@@ -270,9 +270,16 @@ void CScanFingerprintDlg::paintEvent(QPaintEvent* event)
         m_live->canvas.Paint(painter);
     }
     // A frozen picture stops the live view as the scan button does; not from inside the paint,
-    // which must not close the window it paints.
+    // which must not close the window it paints. A press of the button in between has stopped
+    // it already, and the action would start it again.
     if (CaptureRunning() && m_context.frozen.exchange(false))
-        QMetaObject::invokeMethod(this, &CScanFingerprintDlg::ScanAction, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (CaptureRunning())
+                    ScanAction();
+            },
+            Qt::QueuedConnection);
 }
 
 void CScanFingerprintDlg::accept()

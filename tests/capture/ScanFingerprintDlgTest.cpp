@@ -298,9 +298,10 @@ void ScanFingerprintDlgTest::defaultsButtonRestoresThePositionsAndReprograms()
     QCOMPARE(rig.Control<QSlider>("contrastSlider")->value(), 0);
     QCOMPARE(int(dialog.BrightnessByte()), 15);
     QCOMPARE(int(dialog.ContrastCode()), 0);
-    // The live view programs the new bytes before its next read.
-    const int before = rig.repaints.calls;
-    QTRY_VERIFY_WITH_TIMEOUT(rig.repaints.calls >= before + 2, 20000);
+    // The live view takes the flag at the start of its next pass and programs the new bytes in
+    // that pass, which ends before the capture can stop.
+    QVERIFY(rig.context.reprogram);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.context.reprogram, 20000);
     rig.Close();
     QCOMPARE(int(rig.port->Programmed()->brightnessByte), 15);
     QCOMPARE(int(rig.port->Programmed()->contrastCode), 0);
