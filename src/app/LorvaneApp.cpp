@@ -12,6 +12,7 @@
 #include "app/Splash.h"
 #include "app/TextIds.h"
 #include "app/TracingProgress.h"
+#include "capture/ScanFingerprintDlg.h"
 #include "capture/UareUCaptureDlg.h"
 #include "capture/UareUReader.h"
 #include "image/GIA.h"
@@ -62,6 +63,9 @@ CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices*
     m_scannerTypeHook = [this](std::int32_t type) { m_reader->ApplyScannerType(type); };
     m_context.captureDialogs.captureUareU = [this](QWidget* owner, CGIA& target) {
         return RunUareUCapture(m_context.services.capture, owner, target);
+    };
+    m_context.captureDialogs.scanFingerprint = [this](QWidget* owner, CGIA& target, bool enrollment, bool autoAccept) {
+        return RunScanFingerprint(m_context.services, m_settings, owner, target, enrollment, autoAccept);
     };
     m_context.refreshEventViews = [this] { RefreshEventViews(); };
     m_context.refreshManagerViews = [this] { RefreshManagerViews(); };

@@ -2,6 +2,7 @@
 #include "capture/CompaqScanner.h"
 #include "capture/SimulatedScanner.h"
 
+#include "CheckerboardPrint.h"
 #include "FlakyPort.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,7 @@
 #include <chrono>
 #include <memory>
 
-namespace {
-
 using namespace std::chrono_literals;
-
-CGIA GrayPrint()
-{
-    CGIA print;
-    print.SetSize(360, 364);
-    const auto rows = print.GetRows();
-    for (int y = 0; y < 364; ++y)
-        for (int x = 0; x < 360; ++x)
-            rows[std::size_t(y)][x] = std::uint8_t((x / 4 + y / 4) % 2 == 0 ? 40 : 220);
-    return print;
-}
-
-} // namespace
 
 TEST(CaptureEvent, AutoResetEventIsTakenByOneWait)
 {
@@ -55,7 +41,7 @@ TEST(CaptureContext, BeginCaptureArmsTheFlags)
 
 TEST(CaptureContext, LiveLoopStopsWithinTheTimeOut)
 {
-    auto owned = std::make_unique<CSimulatedPort>(GrayPrint());
+    auto owned = std::make_unique<CSimulatedPort>(CheckerboardPrint());
     CSimulatedPort& port = *owned;
     port.PlaceFinger();
     CCompaqScanner scanner(std::move(owned));
@@ -128,7 +114,7 @@ TEST(CaptureContext, NoThreadMeansNoLiveView)
 TEST(CaptureContext, FailedReadsReprogramBeforeEachNextRead)
 {
     // Three reads find no frame start in their 300001 bytes; each next read programs first.
-    auto flaky = std::make_unique<CFlakyPort>(std::make_unique<CSimulatedPort>(GrayPrint()), 3 * (kFrameSizeLimit + 1));
+    auto flaky = std::make_unique<CFlakyPort>(std::make_unique<CSimulatedPort>(CheckerboardPrint()), 3 * (kFrameSizeLimit + 1));
     CFlakyPort& port = *flaky;
     CCompaqScanner scanner(std::move(flaky));
     CaptureContext context;

@@ -9,6 +9,8 @@
 #include "match/FingerSample.h"
 #include "match/MatchFeatures.h"
 
+#include "CheckerboardPrint.h"
+#include "RepaintCounter.h"
 #include "TestData.h"
 
 #include <QEvent>
@@ -22,29 +24,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Counts the queued calls that reach the window: one per repaint the loop asks for.
-class CRepaintCounter final : public QObject {
-public:
-    int calls = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MetaCall)
-            ++calls;
-        return false;
-    }
-};
-
-CGIA Checkerboard()
-{
-    CGIA print;
-    print.SetSize(360, 364);
-    const auto rows = print.GetRows();
-    for (int y = 0; y < 364; ++y)
-        for (int x = 0; x < 360; ++x)
-            rows[std::size_t(y)][x] = std::uint8_t((x / 4 + y / 4) % 2 == 0 ? 40 : 220);
-    return print;
-}
 
 // A dialog with its scanner on a simulated port, its canvas and its two bytes.
 struct Rig {
@@ -111,7 +90,7 @@ void CaptureLoopTest::paintRectanglesFollowTheScales()
 
 void CaptureLoopTest::withoutFreezingTheLoopRunsUntilStoppedRepaintingEveryFrame()
 {
-    Rig rig(Checkerboard());
+    Rig rig(CheckerboardPrint());
     rig.port->PlaceFinger();
     BeginCapture(rig.context, rig.Setup(false, 0));
     QVERIFY(StartScanDialogLoop(rig.context, &rig.window, rig.canvas));
@@ -120,7 +99,7 @@ void CaptureLoopTest::withoutFreezingTheLoopRunsUntilStoppedRepaintingEveryFrame
     QCoreApplication::processEvents();
     QVERIFY(!rig.context.frozen);
     // Two frames a pass, one repaint a pass.
-    QCOMPARE(rig.counter.calls, int(rig.port->FramesStarted() / 2));
+    QCOMPARE(rig.counter.calls.load(), int(rig.port->FramesStarted() / 2));
     // The live view shows the frame from source column 10, 300 x 252 pixels.
     QVERIFY(rig.canvas.IsReady());
     QCOMPARE(rig.canvas.Width(), 296);
@@ -132,7 +111,7 @@ void CaptureLoopTest::withoutFreezingTheLoopRunsUntilStoppedRepaintingEveryFrame
 
 void CaptureLoopTest::thresholdZeroFreezesTheFirstFrame()
 {
-    Rig rig(Checkerboard()); // the empty glass: even it freezes at 0
+    Rig rig(CheckerboardPrint()); // the empty glass: even it freezes at 0
     BeginCapture(rig.context, rig.Setup(true, 0));
     QVERIFY(StartScanDialogLoop(rig.context, &rig.window, rig.canvas));
     QVERIFY(rig.context.finishedEvent.Wait(10s));
@@ -140,7 +119,7 @@ void CaptureLoopTest::thresholdZeroFreezesTheFirstFrame()
     QVERIFY(rig.context.frozen);
     QVERIFY(StopCapture(rig.context));
     QCoreApplication::processEvents();
-    QCOMPARE(rig.counter.calls, 1);
+    QCOMPARE(rig.counter.calls.load(), 1);
     QCOMPARE(rig.port->FramesStarted(), 2);
     QCOMPARE(rig.scanner->Image().GetWidth(), 360);
     QCOMPARE(rig.scanner->Image().GetHeight(), 364);
@@ -198,7 +177,7 @@ void CaptureLoopTest::frozenPrintMatchesTheOriginal()
 
 void CaptureLoopTest::wizardLoopSamplesTheFrozenPicture()
 {
-    Rig rig(Checkerboard());
+    Rig rig(CheckerboardPrint());
     CRecordingWizard wizard;
     wizard.cover.Resize(8, 8);
     wizard.cover.Show();
@@ -224,7 +203,7 @@ void CaptureLoopTest::wizardLoopSamplesTheFrozenPicture()
 
 void CaptureLoopTest::wizardLoopStoppedByHandSamplesTheLastPicture()
 {
-    Rig rig(Checkerboard());
+    Rig rig(CheckerboardPrint());
     CRecordingWizard wizard;
     CaptureSetup setup = rig.Setup(false, 0);
     setup.qualityControlEnrollment = true;

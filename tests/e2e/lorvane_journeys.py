@@ -48,6 +48,9 @@ RESULT_WINDOW = "Lorvane"
 USB_READER = "U. are U. scanner"
 PUT_FINGER = "Put finger on scanner"
 SEND_PRINT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "send-virtual-print")
+SCAN_FINGERPRINT = "Scan fingerprint"
+# Names the print the simulated parallel-port scanner shows once its finger is placed.
+COMPAQ_SIMULATION = "LORVANE_COMPAQ_SIMULATION"
 
 
 def programs(args):
@@ -642,6 +645,33 @@ def _identify_two_placed_fingers(session, home, socket_path):
     exit_program(app, frame)
 
 
+def identify_by_scanning_with_the_simulated_scanner(session):
+    if not os.path.isdir(PRINTS):
+        print("  (no real prints beside the checkout: nothing to scan)")
+        return
+    home = _enrolled_folder(session, "scan", [("John", "Smith", "101_1.tif"), ("Ann", "Brown", "102_1.tif")])
+    # Another impression of John's finger on the scanner's glass.
+    app, frame, _ = start(session, home, env={COMPAQ_SIMULATION: os.path.abspath(os.path.join(PRINTS, "101_3.tif"))})
+    wait_documents(frame, MANAGER, 1)
+    command(frame, "Operations", "Identification")
+    dialog = app.wait_window("Identification")
+    press(dialog, "Scan fingerprint")
+    # The live view freezes on the finger placed a second after it starts; with automatic
+    # identification on (the default) the scan dialog accepts by itself and the search runs.
+    scan = app.wait_window(SCAN_FINGERPRINT)
+    session.desktop.screenshot("scan-dialog-live")
+    app.wait_closed(scan)
+    window, text = result_window(app)
+    session.desktop.screenshot("scan-identification-result")
+    assert text.startswith("Person found.") and "Smith John" in text, f"the result window reads {text!r}"
+    h.press_key(0xff0d)
+    app.wait_closed(window)
+    press(dialog, "Exit")
+    app.wait_closed(dialog)
+    assert os.path.getsize(os.path.join(home, "sst")) == 21, "the scanner settings were not written"
+    exit_program(app, frame)
+
+
 JOURNEYS = [
     first_start_installs_and_opens_both_windows,
     operations_menu_follows_the_active_window,
@@ -656,4 +686,5 @@ JOURNEYS = [
     identify_from_a_file_then_verify_by_typing_the_name,
     add_single_finger_with_quality_control_finds_the_person,
     fingers_placed_on_the_usb_reader_are_identified_one_after_the_other,
+    identify_by_scanning_with_the_simulated_scanner,
 ]

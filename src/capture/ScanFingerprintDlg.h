@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/DialogTable.h"
+#include "app/Services.h"
+#include "capture/CaptureContext.h"
+#include "capture/CompaqScanner.h"
+#include "image/ImageCanvas.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+struct AppSettings;
+class CGIA;
+class IParallelPort;
+
+// What the caller decides before the dialog opens.
+struct ScanDialogOptions {
+    CGIA* target = nullptr; // receives the picture on Accept
+    // Scanning for an enrolment: quality-controlled enrolment then chooses its own freezing flag.
+    bool enrollment = true;
+    // Close with OK as soon as the capture stops, when automatic identification is on.
+    bool autoAccept = false;
+    // The scanner settings file; empty: the program folder's.
+    QString settingsFile;
+    // The breath after opening and after a cancelled capture.
+    std::chrono::milliseconds pause{500};
+    // The live view this dialog runs; null: the program's.
+    CaptureContext* context = nullptr;
+};
+
+// "Scan fingerprint": one picture from the parallel-port scanner. Opens on the live view, lets
+// the operator set brightness and contrast, stops on the scan button or by freezing, and on
+// Accept copies the corrected 360 x 364 picture into the caller's image. Without a capture
+// thread each press of the scan button takes a single uncorrected frame instead.
+class CScanFingerprintDlg final : public QDialog {
+    Q_OBJECT
+public:
+    // port null: there is no scanner (Open reports it).
+    CScanFingerprintDlg(const CServices& services, const AppSettings& settings, std::unique_ptr<IParallelPort> port,
+                        const ScanDialogOptions& options, QWidget* owner = nullptr);
+    // Writes the scanner settings file.
+    ~CScanFingerprintDlg() override;
+
+    // Detects the scanner, reads the settings file and starts the live view. False when no
+    // scanner answers: the operator has been told and the dialog is closed with Cancel.
+    bool Open();
+
+    void accept() override;
+    void reject() override;
+
+    // The bytes the scanner is programmed with.
+    std::uint8_t BrightnessByte() const;
+    std::uint8_t ContrastCode() const;
+    // No capture thread could be started: the scan button takes single frames.
+    bool SingleCaptureMode() const { return m_singleCapture; }
+    const CGIA& Picture() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // What the capture thread uses. It is left to the thread, never freed, when the thread does
+    // not end within the stop time-out.
+    struct LiveView {
+        explicit LiveView(std::unique_ptr<IParallelPort> port) : scanner(std::move(port)) {}
+        CCompaqScanner scanner;
+        CImageCanvas canvas;
+        std::atomic<std::uint8_t> brightness{0};
+        std::atomic<std::uint8_t> contrast{0};
+    };
+
+    void ScanAction();
+    void SingleCapture();
+    bool StartLiveView();
+    // StopCapture; false at the time-out.
+    bool StopLiveView();
+    bool CaptureRunning() const;
+    void ShowSettings(bool shown);
+    void ShowPositions();
+    void ApplyBrightness();
+    void ApplyContrast();
+    void RestoreDefaults();
+    void SaveScannerSettings();
+    void ShowMessage(std::int32_t text, const QString& caption = QString());
+    CaptureSetup Setup();
+
+    CServices m_services;
+    const AppSettings& m_settings;
+    ScanDialogOptions m_options;
+    CaptureContext& m_context;
+    std::unique_ptr<LiveView> m_live;
+    CDialogControls m_controls;
+    std::int32_t m_brightnessPosition;
+    std::int32_t m_contrastPosition;
+    double m_scaleX = 1.0;
+    double m_scaleY = 1.0;
+    bool m_singleCapture = false;
+};
+
+// The dialog on the scanner at `portBase` (or the simulated one the environment names): true
+// when it ended with OK and the picture is in `target`.
+bool RunScanFingerprint(const CServices& services, const AppSettings& settings, QWidget* owner, CGIA& target,
+                        bool enrollment, bool autoAccept);
