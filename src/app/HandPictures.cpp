@@ -6,20 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-void InitHandPictureResources()
-{
-    // The pictures are built into the store library; a static library's resources are made
-    // known by hand.
-    Q_INIT_RESOURCE(handpictures);
-}
-
-} // namespace
-
 bool InstallHandPictures()
 {
-    InitHandPictureResources();
+    // The pictures are built into the store library; a static library's resources are made
+    // known by hand (outside any namespace, where the resource compiler defines them).
+    Q_INIT_RESOURCE(handpictures);
     bool all = true;
     for (const char* name : kHandPictureNames) {
         const QString path = ProgramFile(QString::fromLatin1(name));

@@ -421,10 +421,15 @@ void CHandEnrollDlg::ScanAction()
 {
     QAbstractButton* scan = Button("scanButton");
     QAbstractButton* next = Button("nextButton");
-    const int count = m_series.Count();
-    const bool incomplete = m_qualityControl && (count == 1 || count == 2);
-    const bool succeeded =
-        m_qualityControl && count == kSeriesLength && m_series.State() == SeriesState::Succeeded;
+    // Stopping a live view may add its last picture to the series: ask after the stop.
+    bool incomplete = false;
+    bool succeeded = false;
+    const auto readSeries = [&] {
+        const int count = m_series.Count();
+        incomplete = m_qualityControl && (count == 1 || count == 2);
+        succeeded = m_qualityControl && count == kSeriesLength && m_series.State() == SeriesState::Succeeded;
+    };
+    readSeries();
     if (UsesUareU()) {
         scan->setEnabled(false);
         if (incomplete) {
@@ -447,6 +452,7 @@ void CHandEnrollDlg::ScanAction()
     }
     if (LiveViewRunning()) {
         StopLiveView();
+        readSeries();
         m_imageForFinger = true;
         scan->setEnabled(true);
         if (incomplete) {

@@ -76,7 +76,7 @@ public:
     const QImage& RightPicture() const { return m_hands[1]; }
     QPoint PicturePosition(int hand) const;
     const CImageCanvas& LiveCanvas() const { return m_live; }
-    const CImageCanvas& CoverCanvas() const { return m_cover; }
+    const CImageCanvas& CoverBox() const { return m_cover; }
     const CEnrolmentSeries& Series() const { return m_series; }
     bool LiveViewRunning() const;
     std::int32_t BrightnessPosition() const { return m_brightnessPosition; }

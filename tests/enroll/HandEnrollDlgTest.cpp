@@ -13,6 +13,7 @@
 #include "app/TextIds.h"
 #include "capture/ScannerSettingsFile.h"
 #include "capture/SimulatedScanner.h"
+#include "enroll/HandEnrollDialogs.h"
 #include "enroll/HandEnrollDlg.h"
 #include "enroll/HandEnrollResult.h"
 #include "image/GIA.h"
@@ -329,8 +330,8 @@ private slots:
         auto dialog = wizard.Open(kFirstLeftFinger, kLastLeftFinger);
         QApplication::setFont(saved);
         QCOMPARE(dialog->Scales().y, 1.6);
-        QCOMPARE(dialog->CoverCanvas().Height(), 196); // trunc(123 x 1.6)
-        QCOMPARE(dialog->CoverCanvas().Position(), QPoint(int(117 * dialog->Scales().x), 0));
+        QCOMPARE(dialog->CoverBox().Height(), 196); // trunc(123 x 1.6)
+        QCOMPARE(dialog->CoverBox().Position(), QPoint(int(117 * dialog->Scales().x), 0));
         QCOMPARE(dialog->PicturePosition(1).x(), int(233 * dialog->Scales().x));
     }
 
