@@ -677,12 +677,11 @@ void CHandEnrollDlg::Skip()
 
 void CHandEnrollDlg::Exit()
 {
-    const bool succeeded = m_series.State() == SeriesState::Succeeded;
     std::int32_t count = m_captured;
     if (!UsesUareU() && LiveViewRunning()) {
         // The finger under a running live view has no picture yet.
         StopLiveView();
-    } else if (m_imageForFinger && (!m_qualityControl || succeeded)) {
+    } else if (m_imageForFinger && (!m_qualityControl || m_series.State() == SeriesState::Succeeded)) {
         StoreCurrentFinger();
         count = m_captured + 1;
     }
