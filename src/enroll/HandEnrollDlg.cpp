@@ -421,7 +421,8 @@ void CHandEnrollDlg::ScanAction()
 {
     QAbstractButton* scan = Button("scanButton");
     QAbstractButton* next = Button("nextButton");
-    // Stopping a live view may add its last picture to the series: ask after the stop.
+    // The series belongs to a running capture thread: it is read only when none runs (and
+    // stopping one may add its last picture).
     bool incomplete = false;
     bool succeeded = false;
     const auto readSeries = [&] {
@@ -429,8 +430,8 @@ void CHandEnrollDlg::ScanAction()
         incomplete = m_qualityControl && (count == 1 || count == 2);
         succeeded = m_qualityControl && count == kSeriesLength && m_series.State() == SeriesState::Succeeded;
     };
-    readSeries();
     if (UsesUareU()) {
+        readSeries();
         scan->setEnabled(false);
         if (incomplete) {
             next->setEnabled(false);
@@ -470,6 +471,7 @@ void CHandEnrollDlg::ScanAction()
         }
         return;
     }
+    readSeries();
     if (succeeded) {
         m_series.Reset();
         m_evaluationDone = false;
