@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QSlider>
 #include <QTest>
 
@@ -270,6 +271,30 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(wizard.result.Count(), 3);
         QVERIFY(!dialog->LiveViewRunning());
+    }
+
+    void frozenPicturesMakeTheSeriesWithTheScanner()
+    {
+        Wizard wizard(kScannerCompaq, true);
+        wizard.fixture.settings.qualityControlFreezing = true;
+        wizard.fixture.settings.freezingThreshold = 0;
+        auto dialog = wizard.Open(kFirstLeftFinger, kLastLeftFinger);
+        dialog->show();
+        for (int sample = 1; sample <= 2; ++sample) {
+            Click(*dialog, "scanButton");
+            QCOMPARE(ButtonText(*dialog, "scanButton"), LangText(kStop));
+            QTRY_COMPARE(ButtonText(*dialog, "scanButton"), LangText(kNextSample));
+            QCOMPARE(dialog->Series().Count(), sample);
+            QVERIFY(!Enabled(*dialog, "nextButton"));
+        }
+        Click(*dialog, "scanButton");
+        QTRY_COMPARE(ButtonText(*dialog, "scanButton"), LangText(kScan));
+        // Squares are no finger: the series fails, and the finger needs three new samples.
+        QTRY_COMPARE(Control<QLabel>(*dialog, "statusText")->text(), LangText(kEvaluationFailed));
+        QCOMPARE(wizard.fixture.services.tone.Tones(), (QList<std::pair<std::int32_t, std::int32_t>>{{12, 350}}));
+        QCOMPARE(dialog->Series().Count(), 0);
+        QVERIFY(!Enabled(*dialog, "nextButton"));
+        QCOMPARE(dialog->CurrentFinger(), 1);
     }
 
     void exitDuringTheLiveViewDropsTheFinger()
