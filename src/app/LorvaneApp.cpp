@@ -1,6 +1,7 @@
 #include "app/LorvaneApp.h"
 
 #include "app/AboutLorvaneDlg.h"
+#include "app/HandPictures.h"
 #include "app/LangText.h"
 #include "app/MainFrame.h"
 #include "search/IdentificationDlg.h"
@@ -128,6 +129,9 @@ bool CLorvaneApp::Start(const QString& programFolder)
     // word); without a database it goes on like any start that finds none.
     QString installProblem;
     const bool installed = QFileInfo::exists(programFolder) || InstallProgramFolder(&installProblem);
+    // A folder installed before the hand pictures existed gets them now (missing ones only).
+    if (installed)
+        InstallHandPictures();
     ResetLangText();
     SetLangTextNotice([&services](const QString& message) { services.prompter.ShowMessage(nullptr, QString(), message); });
 

@@ -1,5 +1,6 @@
 #include "db/Installation.h"
 
+#include "app/HandPictures.h"
 #include "app/LangText.h"
 #include "app/ProgramFolder.h"
 #include "db/ConnectionString.h"
@@ -27,6 +28,8 @@ bool PrepareProgramFolder(QString* problem)
     // when it is missing (a reading before the folder existed could not).
     ResetLangText();
     LangText(kUnknownText);
+    // A picture that cannot be written only keeps the hand wizard from opening.
+    InstallHandPictures();
     return true;
 }
 
