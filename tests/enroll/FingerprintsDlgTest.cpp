@@ -79,6 +79,12 @@ void NameHandsAndFingers(CViewFixture& fixture)
                                     .arg(i + 1)));
 }
 
+bool SamePixels(const CGIA& a, const CGIA& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin(), b.Pixels().end());
+}
+
 int Count(CViewFixture& fixture, const QString& sql)
 {
     QSqlQuery query(fixture.database.Connection());
@@ -495,16 +501,18 @@ private slots:
         fixture.settings.scannerType = scanner;
         HandEnrollResult result = Captured({{1, 1}, {1, 2}}, {"101_1.tif", "102_1.tif"});
         const MinutiaSet before = result.samples[1]->Minutiae();
-        const std::int32_t widthBefore = result.images[1].GetWidth();
+        CGIA pictureBefore;
+        QVERIFY(result.images[1].CopyTo(&pictureBefore));
         std::vector<bool> scanFlags;
         int readerCaptures = 0;
+        // A cancelled capture dialog may have drawn into its target all the same.
         fixture.app.captureDialogs.scanFingerprint = [&](QWidget*, CGIA& target, bool enrollment, bool) {
             scanFlags.push_back(enrollment);
-            return captured && LoadImageFile(Print("103_1.tif").string(), target) == ImageLoad::Loaded;
+            return LoadImageFile(Print("103_1.tif").string(), target) == ImageLoad::Loaded && captured;
         };
         fixture.app.captureDialogs.captureUareU = [&](QWidget*, CGIA& target) {
             ++readerCaptures;
-            return captured && LoadImageFile(Print("103_1.tif").string(), target) == ImageLoad::Loaded;
+            return LoadImageFile(Print("103_1.tif").string(), target) == ImageLoad::Loaded && captured;
         };
         const std::int32_t smith = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
         CFingerprintsDlg dialog(fixture.app, smith, result);
@@ -518,16 +526,17 @@ private slots:
         CGIA third;
         QCOMPARE(LoadImageFile(Print("103_1.tif").string(), third), ImageLoad::Loaded);
         CFingerSample expected;
-        QVERIFY(expected.Extract(third, scanner == kScannerCompaq ? kSourceCompaq : kSourceUareU));
+        CGIA ridges;
+        QVERIFY(expected.Extract(third, scanner == kScannerCompaq ? kSourceCompaq : kSourceUareU, &ridges));
         const MinutiaSet& now = result.samples[1]->Minutiae();
         if (captured) {
-            QCOMPARE(result.images[1].GetWidth(), third.GetWidth());
+            QVERIFY(SamePixels(result.images[1], third));
             QCOMPARE(now.count, expected.Minutiae().count);
             QVERIFY(std::equal(now.x.begin(), now.x.begin() + now.count, expected.Minutiae().x.begin()));
-            QVERIFY(!result.featuresImages[1].IsEmpty());
+            QVERIFY(SamePixels(result.featuresImages[1], ridges));
         } else {
             // A capture that does not end with OK changes nothing.
-            QCOMPARE(result.images[1].GetWidth(), widthBefore);
+            QVERIFY(SamePixels(result.images[1], pictureBefore));
             QCOMPARE(now.count, before.count);
         }
         // The other finger is untouched either way.
@@ -563,8 +572,7 @@ private slots:
         QVERIFY(merged.count > 0);
         QCOMPARE(now.count, merged.count);
         QVERIFY(std::equal(now.x.begin(), now.x.begin() + now.count, merged.x.begin()));
-        QVERIFY(std::equal(result.images[0].Pixels().begin(), result.images[0].Pixels().end(), best.Pixels().begin(),
-                           best.Pixels().end()));
+        QVERIFY(SamePixels(result.images[0], best));
         // Cancelled, the finger keeps it.
         const auto cancelled = WhenOpened<CModifyFingerprintDlg>(Opened::Modal, [](CModifyFingerprintDlg* modify) {
             Click(*modify, "cancelButton");
