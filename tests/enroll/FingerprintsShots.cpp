@@ -1,4 +1,4 @@
-// Pictures of the Fingerprints dialog over a left hand of real prints, for a person to look at:
+// Pictures of the Fingerprints dialog over both hands of real prints, for a person to look at:
 // FingerprintsShots FOLDER (run under a real display or offscreen). The prints come from the
 // shared set; the database is a temporary one.
 
@@ -51,11 +51,12 @@ int main(int argc, char** argv)
     const std::int32_t perid = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
     fixture.AddPerson(QStringLiteral("Ann"), QStringLiteral("Brown"));
 
+    // Both hands: fingers 1..5 of the left, then of the right.
     HandEnrollResult result;
-    result.SetCount(5);
-    for (std::size_t i = 0; i < 5; ++i) {
-        result.attributes[i].hand = 1;
-        result.attributes[i].finger = std::int32_t(i) + 1;
+    result.SetCount(10);
+    for (std::size_t i = 0; i < 10; ++i) {
+        result.attributes[i].hand = i < 5 ? 1 : 2;
+        result.attributes[i].finger = std::int32_t(i % 5) + 1;
         LoadImageFile((WorkflowPrints() / (std::to_string(101 + i) + "_1.tif")).string(), result.images[i]);
         result.samples[i]->Extract(result.images[i], kSourceCompaq, &result.featuresImages[i]);
     }
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
         dialog.findChild<QListWidget*>(QStringLiteral("entryList"))->setCurrentRow(1);
         dialog.findChild<QAbstractButton*>(QStringLiteral("featuresBox"))->toggle();
         Save(dialog, folder, QStringLiteral("fingerprints-features"));
+        dialog.findChild<QListWidget*>(QStringLiteral("entryList"))->setCurrentRow(9);
+        Save(dialog, folder, QStringLiteral("fingerprints-last-finger"));
     }
     return 0;
 }
