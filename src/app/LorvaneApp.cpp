@@ -22,6 +22,7 @@
 #include "db/Installation.h"
 #include "db/PasswordDlg.h"
 #include "enroll/FingerprintDialogs.h"
+#include "enroll/HandEnrolment.h"
 #include "views/FingerprintTypesDlg.h"
 #include "views/FingerprintView.h"
 #include "views/PropertiesDlg.h"
@@ -58,6 +59,9 @@ CLorvaneApp::CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices*
     };
     m_context.enrolment.modifyFingerprint = [this](QWidget* owner, std::int32_t fpid, const QString& fpdesc) {
         return RunModifyFingerprint(m_context, owner, fpid, fpdesc);
+    };
+    m_context.enrolment.enrolHand = [this](QWidget* owner, std::uint8_t mode, std::int32_t currentPerid) {
+        return EnrolHand(m_context, owner, mode, currentPerid);
     };
     m_reader = std::make_unique<CUareUReader>(m_context.services.prompter, m_context.services.progress,
                                               ReaderDelivery(), ReaderLibraryPath());

@@ -23,7 +23,6 @@
 #include "views/FingerCombo.h"
 #include "views/HandCombo.h"
 #include "views/HandFingerLists.h"
-#include "views/PersonsDataDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -412,41 +411,18 @@ bool CFingerprintDlg::ChoosePerson()
 
 bool CFingerprintDlg::AddTypedPerson(const QString& text)
 {
-    IPrompter& prompter = m_app.services.prompter;
-    if (m_app.settings.directAddOnly) {
-        prompter.ShowMessage(this, QString(), LangText(kSelectOrEnterValidPersonsName));
+    const std::int32_t added = AddPersonFromText(this, m_app, text);
+    if (added < 0)
         return false;
-    }
-    if (prompter.AskYesNo(this, LangText(kCurrentTextIsNotValidPerson), LangText(kDoYouWantToAddNew),
-                          IPrompter::Icon::Question, IPrompter::Answer::No) != IPrompter::Answer::Yes)
-        return false;
-    QString surname;
-    QString name;
-    SplitPersonText(text, surname, name);
-    CPersonsDataDlg entry(m_app.services, this);
-    entry.SetTexts(name, surname, QString());
-    if (entry.exec() != QDialog::Accepted)
-        return false;
-    PersonRecord person{0, entry.Name(), entry.Surname(), entry.Description()};
-    if (m_app.database.AddPerson(person) < 0) {
-        prompter.ShowMessage(this, LangText(kError), LangText(kPersonInsertionFailed), IPrompter::Icon::Error);
-        return false;
-    }
     if (m_app.refreshManagerViews)
         m_app.refreshManagerViews();
-    RefillPersons(person.PERID);
+    RefillPersons(added);
     return !m_app.settings.returnAfterAdd;
 }
 
 bool CFingerprintDlg::AddPersonOnRequest()
 {
-    IPrompter& prompter = m_app.services.prompter;
-    if (m_app.settings.directAddOnly) {
-        prompter.ShowMessage(this, QString(), LangText(kSelectOrEnterPersonsNameAnd));
-        return false;
-    }
-    if (prompter.AskYesNo(this, LangText(kNoTextInPersonsListDetected), LangText(kDoYouWantToAddNew5126),
-                          IPrompter::Icon::Question, IPrompter::Answer::No) != IPrompter::Answer::Yes)
+    if (!AskToAddPerson(this, m_app))
         return false;
     const std::int32_t added = AddPersonByDialog(this, m_app);
     if (added < 0) {

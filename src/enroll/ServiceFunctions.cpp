@@ -17,11 +17,7 @@
 
 #include <QFile>
 
-namespace {
-
-// The validation image from the capture dialog of the selected scanner; false when the
-// operator cancelled or the dialog is not part of this build.
-bool CaptureImage(QWidget* dialog, CAppContext& app, CGIA& image)
+bool CaptureScannerImage(QWidget* dialog, CAppContext& app, CGIA& image, bool enrollment)
 {
     const CaptureDialogs& capture = app.captureDialogs;
     if (app.settings.scannerType == kScannerUareU) {
@@ -35,19 +31,22 @@ bool CaptureImage(QWidget* dialog, CAppContext& app, CGIA& image)
         ShowNotAvailable(app.services.prompter, dialog, QStringLiteral("the Scan fingerprint dialog"));
         return false;
     }
-    return capture.scanFingerprint(dialog, image, false, false);
+    return capture.scanFingerprint(dialog, image, enrollment, false);
 }
 
-} // namespace
+std::int32_t ScannerSourceKind(const AppSettings& settings)
+{
+    return settings.scannerType == kScannerUareU ? kSourceUareU : kSourceCompaq;
+}
 
 void ValidateQuality(QWidget* dialog, CAppContext& app, CFingerSample& target, ImageSource source)
 {
     CGIA image;
     std::int32_t kind = kSourceFile;
     if (source == ImageSource::Scanner) {
-        if (!CaptureImage(dialog, app, image))
+        if (!CaptureScannerImage(dialog, app, image, false))
             return;
-        kind = app.settings.scannerType == kScannerUareU ? kSourceUareU : kSourceCompaq;
+        kind = ScannerSourceKind(app.settings);
     } else {
         const QString path = app.services.files.ChooseOpenFile(
             dialog, LangText(TextId::kSelectFingerprintFileForQualityValidation), QString(), ImageFileFilter());

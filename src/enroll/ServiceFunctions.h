@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 class CFingerSample;
+class CGIA;
 class QWidget;
+struct AppSettings;
 struct CAppContext;
 
 // Where the second image of a quality validation comes from: the items of the enrolment
@@ -16,3 +20,11 @@ void ValidateQuality(QWidget* dialog, CAppContext& app, CFingerSample& target, I
 // Searches the whole database for fingerprints that match the target and shows them in the
 // duplicates dialog, or says that there are none, or that the search failed.
 void VerifyDuplicates(QWidget* dialog, CAppContext& app, CFingerSample& target);
+
+// A picture from the capture dialog of the selected scanner (the scan dialog with the given
+// enrolment flag, or the USB reader's); false when the operator cancelled or the dialog is not
+// part of this build (after saying so).
+bool CaptureScannerImage(QWidget* dialog, CAppContext& app, CGIA& image, bool enrollment);
+
+// The source kind of a picture from the selected scanner.
+std::int32_t ScannerSourceKind(const AppSettings& settings);
