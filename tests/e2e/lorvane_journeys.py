@@ -9,6 +9,7 @@ import os
 import sqlite3
 import subprocess
 import tempfile
+import time
 
 import atspi_harness as h
 from atspi_harness import wait_until
@@ -672,6 +673,55 @@ def identify_by_scanning_with_the_simulated_scanner(session):
     exit_program(app, frame)
 
 
+def enrol_a_left_hand_with_the_simulated_scanner(session):
+    if not os.path.isdir(PRINTS):
+        print("  (no real prints beside the checkout: nothing to scan)")
+        return
+    home = _folder_with_persons(session, [("John", "Smith", [], 0)])
+    app, frame, _ = start(session, home, env={COMPAQ_SIMULATION: os.path.abspath(os.path.join(PRINTS, "103_1.tif"))})
+    manager = wait_documents(frame, MANAGER, 1)[0]
+    command(frame, "Operations", "Add fingerprints", "Add left hand")
+    # The wizard's title names the finger it waits for. Quality control is on by default and
+    # freezes nothing by itself: the operator starts each live view (Scan, then Next sample) and
+    # stops it on the finger; three samples per finger. A successful series moves on to the next
+    # finger by itself, and after the fifth the wizard ends.
+    wizard = app.wait_window(lambda title: " hand " in title and " finger" in title, role=h.pyatspi.ROLE_DIALOG)
+
+    def enabled_button(name):
+        return wait_until(lambda: next((b for b in h.find_all(wizard, h.pyatspi.ROLE_PUSH_BUTTON, name, showing_only=True)
+                                        if h.is_enabled(b)), None), what=f"{name!r} enabled in the wizard")
+
+    titles = []
+    for finger in range(5):
+        title = wait_until(lambda: (lambda t: " finger" in t and t not in titles and t)(h.plain(wizard.name)),
+                           what=f"the wizard on finger {finger + 1}")
+        titles.append(title)
+        for sample, start_name in enumerate(("Scan", "Next sample", "Next sample")):
+            h.do_action(enabled_button(start_name))
+            stop = enabled_button("Stop")
+            # The simulated finger lands a second after the first live view starts, and stays.
+            time.sleep(1.5 if finger == 0 and sample == 0 else 0.3)
+            if finger == 0 and sample == 0:
+                session.desktop.screenshot("hand-wizard-left")
+            h.do_action(stop)
+    app.wait_closed(wizard)
+    # The hand and finger descriptions as a new database has them: "0" for the left hand, 1 to 5.
+    assert titles == [f"0 hand {finger} finger" for finger in range(1, 6)], f"the wizard's titles: {titles}"
+
+    # Every captured finger starts on the manager's person; OK stores all five.
+    review = app.wait_window("Fingerprints", role=h.pyatspi.ROLE_DIALOG)
+    problems = h.unnamed_controls(review)
+    assert not problems, "controls without an accessible name:\n  " + "\n  ".join(problems)
+    session.desktop.screenshot("fingerprints-after-the-wizard")
+    press(review, "OK")
+    app.wait_closed(review)
+    rows = wait_until(lambda: (lambda r: len(r) == 5 and r)(grid_rows(manager, "Person fingerprints")),
+                      what="five fingerprints in the manager")
+    assert sorted(tuple(row.split("|")[2:4]) for row in rows) == [("1", str(f)) for f in range(1, 6)], \
+        f"the stored fingers: {rows}"
+    exit_program(app, frame)
+
+
 JOURNEYS = [
     first_start_installs_and_opens_both_windows,
     operations_menu_follows_the_active_window,
@@ -687,4 +737,5 @@ JOURNEYS = [
     add_single_finger_with_quality_control_finds_the_person,
     fingers_placed_on_the_usb_reader_are_identified_one_after_the_other,
     identify_by_scanning_with_the_simulated_scanner,
+    enrol_a_left_hand_with_the_simulated_scanner,
 ]
