@@ -139,7 +139,7 @@ def failed_write():
         check(f"limited write fails ({r.returncode})", r.returncode == 2)
         check("old record intact", open(record, "rb").read() == before)
         check("no temporary file left", sorted(os.listdir(home)) == sorted(
-            ["DataBase", "language.txt", "lala", "prp"]))
+            ["DataBase", "hoff.bmp", "hon.bmp", "hsel.bmp", "language.txt", "lala", "prp"]))
         refused("old password still guards", run(home, "person", "add", "--name", "X", stdin=b"new\n"),
                 "Wrong password")
         ok("old password still opens", run(home, "person", "add", "--name", "X", stdin=b"secret\n"))
