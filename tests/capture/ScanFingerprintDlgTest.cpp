@@ -79,12 +79,18 @@ struct ScanRig {
         port = owned.get();
         return Make(std::move(owned));
     }
-    // Closes and destroys the dialog, which writes the settings file.
-    void Close()
+    // Cancels the dialog (its live view stops); the dialog and its port are still there.
+    void Stop()
     {
         if (dialog->isVisible() || CaptureThreadExists(context))
             dialog->reject();
+    }
+    // Cancels and destroys the dialog, which writes the settings file; its port goes with it.
+    void Close()
+    {
+        Stop();
         dialog.reset();
+        port = nullptr;
     }
     template <typename T>
     T* Control(const char* name) const
@@ -191,11 +197,12 @@ void ScanFingerprintDlgTest::withoutSettingsFileTheDefaultsAreShownSentAndWritte
     QCOMPARE(rig.Control<QSlider>("brightnessSlider")->value(), 240);
     QCOMPARE(rig.Control<QSlider>("contrastSlider")->value(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(rig.repaints.calls >= 1, 20000);
-    rig.Close();
+    rig.Stop();
     // The live view programmed the scanner with the default bytes.
     QVERIFY(rig.port->Programmed().has_value());
     QCOMPARE(int(rig.port->Programmed()->brightnessByte), 15);
     QCOMPARE(int(rig.port->Programmed()->contrastCode), 0);
+    rig.Close();
     const auto written = ReadFileBytes(rig.folder / "sst");
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.data()), qsizetype(written.size())),
              SettingsBytes("ScanerSetings", 240, 0));
@@ -302,9 +309,10 @@ void ScanFingerprintDlgTest::defaultsButtonRestoresThePositionsAndReprograms()
     // that pass, which ends before the capture can stop.
     QVERIFY(rig.context.reprogram);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.context.reprogram, 20000);
-    rig.Close();
+    rig.Stop();
     QCOMPARE(int(rig.port->Programmed()->brightnessByte), 15);
     QCOMPARE(int(rig.port->Programmed()->contrastCode), 0);
+    rig.Close();
     QCOMPARE(ReadScannerSettings(rig.SettingsFile()), std::optional(ScannerSettings{240, 0}));
 }
 
