@@ -3,6 +3,7 @@
 // parallel-port scanner's live view starting by itself for every finger, the least scales, and
 // the wizard that cannot open without its pictures.
 
+#include "CheckerboardPrint.h"
 #include "FindControl.h"
 #include "TestData.h"
 #include "ViewFixture.h"
@@ -37,18 +38,6 @@ namespace {
 using namespace TextId;
 
 constexpr std::int32_t kFingerSteps = 5;
-
-// A picture the reader or the simulated scanner can show: squares of light and dark.
-CGIA Checkerboard()
-{
-    CGIA print;
-    print.SetSize(360, 364);
-    const auto rows = print.GetRows();
-    for (int y = 0; y < 364; ++y)
-        for (int x = 0; x < 360; ++x)
-            rows[std::size_t(y)][x] = std::uint8_t((x / 4 + y / 4) % 2 == 0 ? 40 : 220);
-    return print;
-}
 
 std::filesystem::path Print(const char* name)
 {
@@ -97,7 +86,7 @@ struct Wizard {
     HandEnrollOptions Options()
     {
         HandEnrollOptions options;
-        auto simulated = std::make_unique<CSimulatedPort>(Checkerboard());
+        auto simulated = std::make_unique<CSimulatedPort>(CheckerboardPrint());
         port = simulated.get();
         options.port = std::move(simulated);
         options.capture = &capture;
@@ -154,7 +143,7 @@ private slots:
         QCOMPARE(dialog->LeftPicture(), InstalledHalf(kHandPictureOff, 0));
         QVERIFY(dialog->RightPicture() != InstalledHalf(kHandPictureOn, 1)); // the thumb is highlighted
         QCOMPARE(wizard.result.Count(), 5);
-        const CGIA print = Checkerboard();
+        const CGIA print = CheckerboardPrint();
         for (std::int32_t finger = 1; finger <= kFingerSteps; ++finger) {
             QCOMPARE(dialog->windowTitle(), Title(*dialog, 2, finger));
             QVERIFY(!Enabled(*dialog, "nextButton"));
