@@ -11,6 +11,7 @@
 
 #include "CheckerboardPrint.h"
 #include "RepaintCounter.h"
+#include "ScannedPrint.h"
 #include "TestData.h"
 
 #include <QEvent>
@@ -130,13 +131,10 @@ void CaptureLoopTest::frozenPrintMatchesTheOriginal()
     const auto set = SharedDataSet("fvc2004-db2b");
     if (set.empty())
         QSKIP("shared prints absent");
-    AppSettings defaults;
-    ApplyAlgorithmSettings(defaults);
-    CreateProcessMatchContext();
-    const std::int32_t threshold = CurrentSampleSettings().matchingThreshold;
     CGIA original;
-    LoadImageFile((set / "101_1.tif").string(), original);
+    const std::int32_t threshold = PrepareScannedPrint(set, original);
     QVERIFY(!original.IsEmpty());
+    const AppSettings defaults;
 
     SimulationOptions options;
     options.fingerDelay = 300ms;

@@ -2,6 +2,7 @@
 #include "RepaintCounter.h"
 #include "ScriptedPort.h"
 #include "ScriptedServices.h"
+#include "ScannedPrint.h"
 #include "TestData.h"
 
 #include "app/AppSettings.h"
@@ -537,13 +538,10 @@ void ScanFingerprintDlgTest::scannedPrintMatchesTheOriginal()
     const auto set = SharedDataSet("fvc2004-db2b");
     if (set.empty())
         QSKIP("shared prints absent");
-    AppSettings defaults;
-    ApplyAlgorithmSettings(defaults);
-    CreateProcessMatchContext();
-    const std::int32_t threshold = CurrentSampleSettings().matchingThreshold;
     CGIA original;
-    LoadImageFile((set / "101_1.tif").string(), original);
+    const std::int32_t threshold = PrepareScannedPrint(set, original);
     QVERIFY(!original.IsEmpty());
+    const AppSettings defaults;
 
     // The finger comes a moment after the live view starts; the default threshold freezes it.
     ScanRig rig;
