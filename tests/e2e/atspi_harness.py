@@ -67,7 +67,7 @@ class HarnessError(AssertionError):
 
 def missing_tools():
     """The tools the harness needs that this machine lacks (empty when it can run)."""
-    missing = [tool for tool in ("Xvfb", "dbus-daemon") if shutil.which(tool) is None]
+    missing = [tool for tool in ("Xvfb", "dbus-daemon", "openbox", "xprop", "xdotool") if shutil.which(tool) is None]
     missing += [path for path in (AT_SPI_BUS_LAUNCHER,) if not os.access(path, os.X_OK)]
     import importlib.util
     for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
@@ -192,6 +192,9 @@ class Desktop:
                             "-noreset"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.display = ":" + self._read_line(xvfb.stdout, DEFAULT_WAIT, "Xvfb")
         self.env["DISPLAY"] = self.display
+        # A real window manager: frames, placement and focus as an operator's desktop has them.
+        self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(self._window_manager_running, DEFAULT_WAIT, "openbox")
 
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -213,6 +216,11 @@ class Desktop:
         except HarnessError:
             self._spawn([AT_SPI_REGISTRYD], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_until(lambda: pyatspi.Registry.getDesktop(0) is not None, DEFAULT_WAIT, "the AT-SPI registry")
+
+    def _window_manager_running(self):
+        query = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                               capture_output=True, text=True, timeout=10)
+        return query.returncode == 0 and "window id" in query.stdout
 
     def _wait_for_accessibility_bus(self):
         def address():

@@ -5,6 +5,11 @@
         --fixture build/tests/e2e/e2e_fixture
     /usr/bin/python3 tests/e2e/run_e2e.py journeys --lorvane build/lorvane \
         --cli build/tools/cli/lorvane-cli [-k properties]
+    /usr/bin/python3 tests/e2e/run_e2e.py journeys_reader --lorvane build/lorvane \
+        --cli build/tools/cli/lorvane-cli
+
+A journeys module (lorvane_journeys.py, or any journeys_*.py) lists its journeys in JOURNEYS and
+gives programs(args); the journeys_*.py modules reuse the steps of lorvane_journeys.
 
 Each journey gets a fresh temporary folder; a failing journey leaves a screenshot and the
 program's output in --shots and the others still run. Exit status: 0 all passed, 1 a journey
@@ -12,7 +17,9 @@ failed, 77 the machine lacks Xvfb, at-spi2-core or pyatspi (the suite is skipped
 """
 
 import argparse
+import importlib
 import os
+import re
 import signal
 import sys
 import tempfile
@@ -36,7 +43,8 @@ def _on_alarm(signum, frame):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("suite", choices=("harness", "journeys"))
+    parser.add_argument("suite", help="harness, journeys (lorvane_journeys.py) or the name of a "
+                                          "journeys_*.py module beside this file")
     parser.add_argument("--install", help="the setup launcher (harness suite)")
     parser.add_argument("--fixture", help="the harness fixture program (harness suite)")
     parser.add_argument("--lorvane", help="the desktop program (journeys suite)")
@@ -54,8 +62,13 @@ def main():
 
     if args.suite == "harness":
         import harness_smoke as suite
-    else:
+    elif args.suite == "journeys":
         import lorvane_journeys as suite
+    elif re.fullmatch(r"journeys_\w+", args.suite) and os.path.exists(
+            os.path.join(os.path.dirname(os.path.abspath(__file__)), args.suite + ".py")):
+        suite = importlib.import_module(args.suite)
+    else:
+        parser.error(f"no suite {args.suite}")
     journeys = [journey for journey in suite.JOURNEYS if not args.select or args.select in journey.__name__]
     try:
         programs = suite.programs(args)
