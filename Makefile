@@ -7,8 +7,9 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# .ci/run installs once and sets LORVANE_DEPS_DONE for the steps after it.
 deps:
-	@scripts/install-deps
+	@[ -n "$$LORVANE_DEPS_DONE" ] || scripts/install-deps
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
