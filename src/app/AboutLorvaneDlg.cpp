@@ -27,7 +27,7 @@ CAboutLorvaneDlg::CAboutLorvaneDlg(QWidget* parent) : QDialog(parent)
     const CDialogControls controls = BuildDialog(*this, kDialog);
     // The version line is the program's own, not a text of the language file.
     auto* version = controls.Get<QLabel>("versionLabel");
-    version->setText(QStringLiteral("Lorvane Version 1.4"));
+    version->setText(QStringLiteral("Lorvane Version " LORVANE_VERSION));
     version->setAccessibleName(version->text());
     auto* picture = controls.Get<QFrame>("iconLabel");
     picture->setFrameShape(QFrame::NoFrame);

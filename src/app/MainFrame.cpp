@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kMainTitle = QStringLiteral("Lorvane 1.4");
+const QString kMainTitle = QStringLiteral("Lorvane " LORVANE_VERSION);
 constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 720;
 constexpr QSize kSmallestArea(640, 480);

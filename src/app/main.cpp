@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     qputenv("QT_NO_GLIB", "1");
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Lorvane"));
-    application.setApplicationVersion(QStringLiteral("1.4"));
+    application.setApplicationVersion(QStringLiteral(LORVANE_VERSION));
     application.setWindowIcon(LorvaneIcon());
 
     const bool quitAfterStartup = qEnvironmentVariable(kQuitAfterStartupVariable) == QStringLiteral("1");
