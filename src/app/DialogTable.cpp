@@ -110,6 +110,18 @@ QString PlainControlText(const QString& text)
     return plain.simplified();
 }
 
+void SetControlText(QAbstractButton& control, const QString& text)
+{
+    control.setText(text);
+    control.setAccessibleName(PlainControlText(text));
+}
+
+void SetControlText(QLabel& control, const QString& text)
+{
+    control.setText(text);
+    control.setAccessibleName(PlainControlText(text));
+}
+
 void AddControls(QWidget& parent, std::span<const ControlEntry> controls, CDialogControls& into)
 {
     const CDialogUnits units(parent.font());

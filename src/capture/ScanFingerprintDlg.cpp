@@ -180,11 +180,11 @@ bool CScanFingerprintDlg::StartLiveView()
     auto* scan = m_controls.Get<QPushButton>("scanButton");
     if (StartScanDialogLoop(m_context, this, m_live->canvas)) {
         m_singleCapture = false;
-        scan->setText(LangText(TextId::kStop));
+        SetControlText(*scan, LangText(TextId::kStop));
         return true;
     }
     m_singleCapture = true;
-    scan->setText(LangText(TextId::kScan));
+    SetControlText(*scan, LangText(TextId::kScan));
     ShowMessage(TextId::kCanNotRunInVideoMode);
     return false;
 }
@@ -214,7 +214,7 @@ void CScanFingerprintDlg::ScanAction()
     } else if (CaptureRunning()) {
         if (!StopLiveView())
             ShowMessage(TextId::kFatalErrorCanNotCloseVideo);
-        scan->setText(LangText(TextId::kScan));
+        SetControlText(*scan, LangText(TextId::kScan));
         ok->setEnabled(true);
         if (m_options.autoAccept && m_settings.automaticIdentification) {
             accept();

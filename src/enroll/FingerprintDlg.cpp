@@ -93,8 +93,7 @@ constexpr TextLimit kLimits[] = {{"descriptionEdit", kFingerprintDescWidth}};
 // A button's text and the name a screen reader gives it change together.
 void SetButtonText(QAbstractButton* button, std::int32_t text)
 {
-    button->setText(LangText(text));
-    button->setAccessibleName(PlainControlText(button->text()));
+    SetControlText(*button, LangText(text));
 }
 
 } // namespace
@@ -342,8 +341,8 @@ void CFingerprintDlg::ShowEvaluation(bool shown, bool succeeded)
 {
     m_controls.Get<QLabel>("failedIcon")->setVisible(m_qualityControl && shown && !succeeded);
     m_controls.Get<QLabel>("successfulIcon")->setVisible(m_qualityControl && shown && succeeded);
-    m_controls.Get<QLabel>("statusText")
-        ->setText(shown ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
+    SetControlText(*m_controls.Get<QLabel>("statusText"),
+                   shown ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
 }
 
 void CFingerprintDlg::Redraw()

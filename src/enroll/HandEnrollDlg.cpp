@@ -279,8 +279,7 @@ QAbstractButton* CHandEnrollDlg::Button(const char* objectName) const
 void CHandEnrollDlg::SetButtonText(const char* objectName, std::int32_t text)
 {
     QAbstractButton* button = Button(objectName);
-    button->setText(LangText(text));
-    button->setAccessibleName(PlainControlText(button->text()));
+    SetControlText(*button, LangText(text));
 }
 
 bool CHandEnrollDlg::UsesUareU() const
@@ -560,8 +559,8 @@ void CHandEnrollDlg::ShowSeries()
     const bool succeeded = state == SeriesState::Succeeded;
     m_controls.Get<QLabel>("failedIcon")->setVisible(evaluated && !succeeded);
     m_controls.Get<QLabel>("successfulIcon")->setVisible(evaluated && succeeded);
-    m_controls.Get<QLabel>("statusText")
-        ->setText(evaluated ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
+    SetControlText(*m_controls.Get<QLabel>("statusText"),
+                   evaluated ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
     for (int i = 0; i < kSeriesLength; ++i)
         m_controls.Get<QLabel>(kSampleIcons[i])->setVisible(m_series.Count() == i + 1);
 }

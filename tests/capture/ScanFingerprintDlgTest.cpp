@@ -1,4 +1,5 @@
 #include "CheckerboardPrint.h"
+#include "FindControl.h"
 #include "RepaintCounter.h"
 #include "ScriptedPort.h"
 #include "ScriptedServices.h"
@@ -457,6 +458,7 @@ void ScanFingerprintDlgTest::scanButtonStopsAndRestartsTheLiveView()
     rig.Button("scanButton")->click();
     QVERIFY(CaptureThreadExists(rig.context));
     QCOMPARE(rig.Button("scanButton")->text(), QStringLiteral("&Stop"));
+    QCOMPARE(SpokenName(*rig.Button("scanButton")), QStringLiteral("Stop"));
     QVERIFY(!rig.Button("okButton")->isEnabled());
     // Accept is refused while the live view runs, also when asked for directly.
     dialog.accept();

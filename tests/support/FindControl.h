@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -17,4 +18,11 @@ T* Control(const QWidget& dialog, const char* name)
 inline void Click(const QWidget& dialog, const char* button)
 {
     Control<QPushButton>(dialog, button)->click();
+}
+
+// What a screen reader announces for a control: its accessible name.
+inline QString SpokenName(const QWidget& control)
+{
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&control));
+    return spoken != nullptr ? spoken->text(QAccessible::Name) : QString();
 }
