@@ -107,16 +107,8 @@ CScanFingerprintDlg::CScanFingerprintDlg(const CServices& services, const AppSet
     contrast->setTickInterval(kContrastTick);
     m_controls.Get<QPushButton>("okButton")->setEnabled(false);
 
-    // A position counts once the slider is let go; keys move it in one go.
-    const auto onRelease = [](QSlider* slider, auto apply) {
-        connect(slider, &QSlider::sliderReleased, slider, apply);
-        connect(slider, &QSlider::valueChanged, slider, [slider, apply] {
-            if (!slider->isSliderDown())
-                apply();
-        });
-    };
-    onRelease(brightness, [this] { ApplyBrightness(); });
-    onRelease(contrast, [this] { ApplyContrast(); });
+    OnSliderSettled(*brightness, [this] { ApplyBrightness(); });
+    OnSliderSettled(*contrast, [this] { ApplyContrast(); });
     connect(defaults, &QPushButton::clicked, this, &CScanFingerprintDlg::RestoreDefaults);
     connect(m_controls.Get<QPushButton>("settingsCheck"), &QPushButton::toggled, this,
             &CScanFingerprintDlg::ShowSettings);

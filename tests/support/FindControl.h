@@ -26,3 +26,12 @@ inline QString SpokenName(const QWidget& control)
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&control));
     return spoken != nullptr ? spoken->text(QAccessible::Name) : QString();
 }
+
+// A screen reader's toggle action on a check box: it changes the box without a click.
+inline void ToggleAsScreenReader(QWidget& control)
+{
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&control);
+    if (spoken == nullptr || spoken->actionInterface() == nullptr)
+        qFatal("no accessible actions on %s", qPrintable(control.objectName()));
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
