@@ -177,6 +177,9 @@ void CIdentificationDlg::ShowDetails()
     // The sizes are those of the whole window, frame and title included.
     const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
     resize(outer - frame);
+    // Below the window's edge while folded: hidden, so that the keyboard does not reach them.
+    m_report->setVisible(m_details);
+    m_controls.Get<QPushButton>("copyButton")->setVisible(m_details);
 }
 
 void CIdentificationDlg::CopyReport()

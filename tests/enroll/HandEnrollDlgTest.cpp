@@ -349,6 +349,8 @@ private slots:
         QCOMPARE(dialog->CoverBox().Height(), 196); // trunc(123 x 1.6)
         QCOMPARE(dialog->CoverBox().Position(), QPoint(int(117 * dialog->Scales().x), 0));
         QCOMPARE(dialog->PicturePosition(1).x(), int(233 * dialog->Scales().x));
+        // The reader has no settings: its Control group stays hidden.
+        QVERIFY(!Control<QWidget>(*dialog, "settingsGroup")->isVisibleTo(dialog.get()));
         // A live frame repaints every column of the cover it replaces.
         const QRect cover(dialog->CoverBox().Position(), QSize(dialog->CoverBox().Width(), dialog->CoverBox().Height()));
         QVERIFY(WizardLoopPaintRect(dialog->Scales().x, dialog->Scales().y).contains(cover));

@@ -341,7 +341,13 @@ private slots:
         QCOMPARE(SpokenName(*Control<QLabel>(*dialog, "resultLabel")), QStringLiteral("Brown Ann fingerprint:"));
         QVERIFY(!Control<QPushButton>(*dialog, "searchButton")->isEnabled());
 
-        Click(*dialog, "copyButton");
+        // The report lies below the folded window, out of the keyboard's reach, until Details.
+        for (const char* name : {"reportEdit", "copyButton"})
+            QVERIFY(!Control<QWidget>(*dialog, name)->isVisible());
+        QTest::mouseClick(Control<QAbstractButton>(*dialog, "detailsBox"), Qt::LeftButton);
+        for (const char* name : {"reportEdit", "copyButton"})
+            QVERIFY(Control<QWidget>(*dialog, name)->isVisible());
+        QTest::mouseClick(Control<QPushButton>(*dialog, "copyButton"), Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), Control<QPlainTextEdit>(*dialog, "reportEdit")->toPlainText());
     }
 
