@@ -342,7 +342,9 @@ void CScanFingerprintDlg::SaveScannerSettings()
 
 void CScanFingerprintDlg::ShowMessage(std::int32_t text, const QString& caption)
 {
-    m_services.prompter.ShowMessage(this, caption, LangText(text),
+    // A dialog not yet shown has no place on the screen: its message goes over the window that
+    // opened it (or the middle of the screen), not over the screen's corner.
+    m_services.prompter.ShowMessage(isVisible() ? this : parentWidget(), caption, LangText(text),
                                     caption.isEmpty() ? IPrompter::Icon::None : IPrompter::Icon::Error);
 }
 
