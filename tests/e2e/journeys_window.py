@@ -18,6 +18,8 @@ __all__ = ["JOURNEYS", "programs"]
 MAXIMIZED_OFFSET = 73
 RECTANGLE_OFFSET = 77
 USABLE_DOCUMENT = (320, 240)
+# The scanner settings file: its magic, then brightness and contrast.
+SCANNER_MAGIC = b"ScanerSetings"
 
 
 def stored_window(home):
@@ -35,6 +37,16 @@ def store_window(home, maximized, rectangle):
     struct.pack_into("<4i", data, RECTANGLE_OFFSET, *rectangle)
     with open(path, "wb") as settings:
         settings.write(data)
+
+
+def stored_scanner_settings(home):
+    with open(os.path.join(home, "sst"), "rb") as settings:
+        return struct.unpack_from("<2i", settings.read(), len(SCANNER_MAGIC))
+
+
+def store_scanner_settings(home, brightness, contrast):
+    with open(os.path.join(home, "sst"), "wb") as settings:
+        settings.write(SCANNER_MAGIC + struct.pack("<2i", brightness, contrast))
 
 
 def extents(accessible):
@@ -108,11 +120,27 @@ def spoken_names_follow_the_texts(session):
     app, frame, _ = start(session, home, env={COMPAQ_SIMULATION: os.path.abspath(os.path.join(PRINTS, "101_3.tif"))})
     manager = wait_documents(frame, MANAGER, 1)[0]
 
+    # A brightness no slider can show, as a damaged settings file has it.
+    store_scanner_settings(home, 99999, 1)
+
     # The manager's add button takes the text of the last add command.
     command(frame, "Operations", "Add fingerprints", "Add left hand")
     wizard = app.wait_window(lambda title: " hand " in title and " finger" in title, role=h.pyatspi.ROLE_DIALOG)
+    # The screen reader's toggle unfolds the scanner settings, as a click does; the keyboard moves
+    # the brightness, and that is what is kept.
+    assert not named(wizard, h.pyatspi.ROLE_SLIDER, None), "a slider showing with the settings folded"
+    folded = extents(wizard)[3]
+    h.do_action(h.find(wizard, h.pyatspi.ROLE_CHECK_BOX, "Settings>>"), preferred=("Toggle", "toggle"))
+    slider = wait_until(lambda: (named(wizard, h.pyatspi.ROLE_SLIDER, None) or [None])[0],
+                        what="the wizard's sliders shown")
+    assert extents(wizard)[3] > folded, "the wizard did not unfold"
+    session.desktop.screenshot("hand-wizard-settings")
+    h.focus(slider)
+    h.press_key(0xff56)  # Page Down
+    wait_until(lambda: slider.queryValue().currentValue == 245, what="the brightness moved by a page")
     press(wizard, "Exit")
     app.wait_closed(wizard)
+    assert stored_scanner_settings(home) == (245, 1), f"sst holds {stored_scanner_settings(home)}"
     wait_until(lambda: named(manager, h.pyatspi.ROLE_PUSH_BUTTON, "Add left hand"), what="the add button read as Add left hand")
     assert not named(manager, h.pyatspi.ROLE_PUSH_BUTTON, "Add single finger"), "an add button still read as Add single finger"
 
