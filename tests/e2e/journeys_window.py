@@ -89,6 +89,14 @@ def restarts_keep_the_main_window_in_place(session):
     assert placed[0] <= x and placed[1] < y and x + width <= placed[2] and y + height <= placed[3], \
         f"the window {places[0]} lies outside the frame {placed}"
 
+    # Maximized, it keeps the place it comes back to.
+    store_window(home, True, placed)
+    app, frame, _ = start(session, home)
+    wait_documents(frame, MANAGER, 1)
+    settled_extents(frame)
+    exit_program(app, frame)
+    assert stored_window(home) == (True, placed), f"a maximized run stored {stored_window(home)}"
+
 
 def cascade_keeps_the_documents_usable(session):
     app, frame, _ = start(session, os.path.join(session.folder, "home"))
