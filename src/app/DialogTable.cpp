@@ -110,6 +110,27 @@ QString PlainControlText(const QString& text)
     return plain.simplified();
 }
 
+void SetControlText(QAbstractButton& control, const QString& text)
+{
+    control.setText(text);
+    control.setAccessibleName(PlainControlText(text));
+}
+
+void SetControlText(QLabel& control, const QString& text)
+{
+    control.setText(text);
+    control.setAccessibleName(PlainControlText(text));
+}
+
+void OnSliderSettled(QSlider& slider, std::function<void()> apply)
+{
+    QObject::connect(&slider, &QSlider::sliderReleased, &slider, apply);
+    QObject::connect(&slider, &QSlider::valueChanged, &slider, [&slider, apply] {
+        if (!slider.isSliderDown())
+            apply();
+    });
+}
+
 void AddControls(QWidget& parent, std::span<const ControlEntry> controls, CDialogControls& into)
 {
     const CDialogUnits units(parent.font());

@@ -7,9 +7,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
+class QAbstractButton;
 class QDialog;
+class QLabel;
+class QSlider;
 
 // Dialogs are written as tables of their controls: kind, objectName, text number and rectangle
 // in dialog units (see CDialogUnits). BuildDialog creates the controls in table order, which is
@@ -74,3 +78,12 @@ void AddControls(QWidget& parent, std::span<const ControlEntry> controls, CDialo
 
 // The text as a screen reader should say it: mnemonic marks removed, line breaks as spaces.
 QString PlainControlText(const QString& text);
+
+// Every text a dialog changes after it is built goes through here: the name a screen reader
+// reads was fixed from the first text and would go on announcing it.
+void SetControlText(QAbstractButton& control, const QString& text);
+void SetControlText(QLabel& control, const QString& text);
+
+// Calls `apply` once a slider has come to a new position: when the mouse lets it go, and at
+// every move by the keyboard (or a screen reader), which come in one go.
+void OnSliderSettled(QSlider& slider, std::function<void()> apply);

@@ -3,17 +3,21 @@
 #include "app/DialogTable.h"
 #include "app/LangText.h"
 #include "app/TextIds.h"
+#include "app/WindowPlace.h"
 #include "match/MatchFeatures.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -24,6 +28,12 @@ constexpr QSize kSmallestArea(640, 480);
 constexpr qreal kWindowShare = 0.75;
 constexpr int kCascadeStep = 28;
 constexpr int kCascadeSteps = 8;
+// A document window smaller than this shows too little of its grids to work in.
+constexpr QSize kSmallestDocument(320, 240);
+// How long the window manager may take to frame the main window, polled at this interval; a
+// window manager that draws no frame never reports one.
+constexpr int kFrameWaitInterval = 25;
+constexpr int kFrameWaitTicks = 120;
 
 // The toolbar's buttons by action; null for a gap.
 constexpr const char* kToolBarButtons[] = {
@@ -67,7 +77,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateMenus);
     connect(Action("exitAction"), &QAction::triggered, this, &QWidget::close);
-    connect(Action("cascadeAction"), &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(Action("cascadeAction"), &QAction::triggered, this, &CMainFrame::CascadeWindows);
     connect(Action("tileAction"), &QAction::triggered, m_mdiArea, &QMdiArea::tileSubWindows);
     connect(Action("arrangeIconsAction"), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
     QAction* toolbar = Action("toolbarAction");
@@ -79,6 +89,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     status->setChecked(true);
     connect(status, &QAction::toggled, statusBar(), &QWidget::setVisible);
     Action("printAction")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_frameWait.setInterval(kFrameWaitInterval);
+    connect(&m_frameWait, &QTimer::timeout, this, &CMainFrame::FrameWaitTick);
     UpdateMenus();
 }
 
@@ -159,8 +171,7 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* view, WindowKind kind, std
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(DocumentName(documentText) + QString::number(++m_windowCounts[static_cast<std::size_t>(kind)]));
     // New windows take most of the area, each a step down and right from the one before.
-    const QSize area = m_mdiArea->viewport()->size().expandedTo(kSmallestArea);
-    window->resize(area * kWindowShare);
+    window->resize(DocumentSize());
     const int steps = int(m_mdiArea->subWindowList().size() - 1) % kCascadeSteps;
     window->move(steps * kCascadeStep, steps * kCascadeStep);
     m_kinds.insert(view, kind);
@@ -211,6 +222,34 @@ void CMainFrame::UpdateMenus()
         Action(name)->setEnabled(mayAdd);
 }
 
+QSize CMainFrame::DocumentSize() const
+{
+    return m_mdiArea->viewport()->size().expandedTo(kSmallestArea) * kWindowShare;
+}
+
+void CMainFrame::CascadeWindows()
+{
+    // Each window a step down and right from the one behind it, the active one in front. A
+    // window keeps its size, unless it is too small to work in: then it gets the size windows
+    // open with.
+    const QSize area = m_mdiArea->viewport()->size();
+    int step = 0;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (window->isMinimized())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        const QPoint place(step * kCascadeStep, step * kCascadeStep);
+        QSize size = window->size();
+        if (size.width() < kSmallestDocument.width() || size.height() < kSmallestDocument.height())
+            size = DocumentSize();
+        // Inside the area where it fits, as far as a usable size allows.
+        size = size.boundedTo(QSize(area.width() - place.x(), area.height() - place.y())).expandedTo(kSmallestDocument);
+        window->setGeometry(QRect(place, size));
+        step = (step + 1) % kCascadeSteps;
+    }
+}
+
 void CMainFrame::ArrangeIcons()
 {
     // Minimized windows are lined up along the bottom of the area, left to right.
@@ -226,26 +265,82 @@ void CMainFrame::ArrangeIcons()
 void CMainFrame::ApplyWindowState(const AppSettings& settings)
 {
     const WindowRect& rect = settings.mainWindowRect;
-    // A window shown normally knows the size of its frame, which the rectangle includes.
-    if (!settings.mainWindowMaximized)
-        showNormal();
     if (rect.right > rect.left && rect.bottom > rect.top) {
-        const QRect client = geometry();
-        const QRect outer = frameGeometry();
-        const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
-                             outer.right() - client.right(), outer.bottom() - client.bottom());
-        setGeometry(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)).marginsRemoved(frame));
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        const QRect stored(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+        m_normalFrame = VisibleWindowPlace(stored, screens, primary != nullptr ? primary->availableGeometry() : QRect());
+        // Moved before the window exists, the window is placed by its frame, as the rectangle
+        // was taken. The frame's own size is known only once the window manager has framed the
+        // window: until then the window has the whole size.
+        move(m_normalFrame.topLeft());
+        resize(m_normalFrame.size());
+        m_fitPending = true;
     }
     if (settings.mainWindowMaximized)
         showMaximized();
+    else
+        showNormal();
+    FitToFrame();
+    // The frame is also what is remembered of a window placed by the window manager.
+    m_frameWaitTicks = 0;
+    m_frameWait.start();
+}
+
+void CMainFrame::FitToFrame()
+{
+    if (!m_fitPending || windowState() != Qt::WindowNoState || windowHandle() == nullptr)
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    m_fitPending = false;
+    resize(m_normalFrame.size().shrunkBy(frame));
+}
+
+void CMainFrame::FrameWaitTick()
+{
+    NoteNormalFrame();
+    const bool framed = windowHandle() != nullptr && !windowHandle()->frameMargins().isNull();
+    if (!framed && ++m_frameWaitTicks < kFrameWaitTicks)
+        return;
+    m_frameWait.stop();
+    // No frame came: the window is its own frame.
+    if (m_fitPending && windowState() == Qt::WindowNoState) {
+        m_fitPending = false;
+        NoteNormalFrame();
+    }
+}
+
+void CMainFrame::NoteNormalFrame()
+{
+    FitToFrame();
+    if (!m_fitPending && windowState() == Qt::WindowNoState && isVisible())
+        m_normalFrame = frameGeometry();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    NoteNormalFrame();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    NoteNormalFrame();
 }
 
 void CMainFrame::StoreWindowState(AppSettings& settings) const
 {
     settings.mainWindowMaximized = isMaximized();
-    // A maximized window keeps the rectangle it comes back to.
-    const QRect frame = frameGeometry();
-    if (isMaximized() || !frame.isValid())
+    // A maximized window keeps the rectangle it comes back to; so does one whose frame has not
+    // come yet.
+    const bool normal = windowState() == Qt::WindowNoState && isVisible() && !m_fitPending;
+    const QRect frame = normal ? frameGeometry() : m_normalFrame;
+    if (!frame.isValid())
         return;
     settings.mainWindowRect = WindowRect{frame.left(), frame.top(), frame.left() + frame.width(),
                                          frame.top() + frame.height()};

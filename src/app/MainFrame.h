@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
+#include <QTimer>
 
 #include <array>
 
@@ -44,14 +46,27 @@ public:
     // Fits the menu bar to the kind of the active document window.
     void UpdateMenus();
 
-    // The remembered state: maximized, or the rectangle of the window's frame.
+    // The remembered state: maximized, or the rectangle of the window's frame (title bar and
+    // borders included), which comes back unchanged at the next start.
     void ApplyWindowState(const AppSettings& settings);
     void StoreWindowState(AppSettings& settings) const;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildMenus();
     void BuildToolBar();
     void ArrangeIcons();
+    void CascadeWindows();
+    // The size a document window opens with.
+    QSize DocumentSize() const;
+    // Gives the window the size that makes its frame the remembered one, once the window
+    // manager has put a frame around it.
+    void FitToFrame();
+    void FrameWaitTick();
+    void NoteNormalFrame();
 
     QMdiArea* m_mdiArea = nullptr;
     QLabel* m_statusPane = nullptr;
@@ -63,4 +78,9 @@ private:
     // Numbers the windows of each kind in their titles, as the documents are numbered.
     std::array<int, 3> m_windowCounts{};
     bool m_modificationAllowed = false;
+    // The frame of the window shown normally: the one to come back to from maximized.
+    QRect m_normalFrame;
+    bool m_fitPending = false;
+    QTimer m_frameWait;
+    int m_frameWaitTicks = 0;
 };

@@ -61,9 +61,17 @@ QRect ScanLoopPaintRect(double scaleX, double scaleY)
                   Pixels(kScanBottom, scaleY));
 }
 
+QRect WizardPictureBox(double scaleX, double scaleY)
+{
+    return QRect(Pixels(kWizardLeft, scaleX), 0, Pixels(kWizardLeft, scaleX), Pixels(kWizardBottom, scaleY));
+}
+
 QRect WizardLoopPaintRect(double scaleX, double scaleY)
 {
-    return RectOf(Pixels(kWizardLeft, scaleX), 0, Pixels(kWizardRight, scaleX), Pixels(kWizardBottom, scaleY));
+    // The box is as wide as its left edge is far, which at some scales takes it one column past
+    // the right edge: that column is painted too, or it keeps the cover's black.
+    return WizardPictureBox(scaleX, scaleY)
+        .united(RectOf(Pixels(kWizardLeft, scaleX), 0, Pixels(kWizardRight, scaleX), Pixels(kWizardBottom, scaleY)));
 }
 
 void ScanDialogLoop(CaptureContext& context, const CaptureWindow& view)
@@ -97,7 +105,7 @@ void WizardLoop(CaptureContext& context, const CaptureWindow& view, ICaptureWiza
     const double sx = context.setup.scaleX;
     const double sy = context.setup.scaleY;
     const QRect paint = WizardLoopPaintRect(sx, sy);
-    const QRect box(Pixels(kWizardLeft, sx), 0, Pixels(kWizardLeft, sx), Pixels(kWizardBottom, sy));
+    const QRect box = WizardPictureBox(sx, sy);
     const PictureStyle style{false, true, QColor()};
     CGIA& image = context.setup.scanner->Image();
     wizard.ClearEvaluation();

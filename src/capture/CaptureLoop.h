@@ -39,6 +39,8 @@ public:
 // The rectangles (pixels) each loop repaints after a frame.
 QRect ScanLoopPaintRect(double scaleX, double scaleY);
 QRect WizardLoopPaintRect(double scaleX, double scaleY);
+// The wizard's picture box between the hands, where the live view and its cover are drawn.
+QRect WizardPictureBox(double scaleX, double scaleY);
 
 // The loops themselves; they run on the capture thread until the stop event or a frozen
 // picture, then set the finished event.

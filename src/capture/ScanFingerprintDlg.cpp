@@ -107,16 +107,8 @@ CScanFingerprintDlg::CScanFingerprintDlg(const CServices& services, const AppSet
     contrast->setTickInterval(kContrastTick);
     m_controls.Get<QPushButton>("okButton")->setEnabled(false);
 
-    // A position counts once the slider is let go; keys move it in one go.
-    const auto onRelease = [](QSlider* slider, auto apply) {
-        connect(slider, &QSlider::sliderReleased, slider, apply);
-        connect(slider, &QSlider::valueChanged, slider, [slider, apply] {
-            if (!slider->isSliderDown())
-                apply();
-        });
-    };
-    onRelease(brightness, [this] { ApplyBrightness(); });
-    onRelease(contrast, [this] { ApplyContrast(); });
+    OnSliderSettled(*brightness, [this] { ApplyBrightness(); });
+    OnSliderSettled(*contrast, [this] { ApplyContrast(); });
     connect(defaults, &QPushButton::clicked, this, &CScanFingerprintDlg::RestoreDefaults);
     connect(m_controls.Get<QPushButton>("settingsCheck"), &QPushButton::toggled, this,
             &CScanFingerprintDlg::ShowSettings);
@@ -180,11 +172,11 @@ bool CScanFingerprintDlg::StartLiveView()
     auto* scan = m_controls.Get<QPushButton>("scanButton");
     if (StartScanDialogLoop(m_context, this, m_live->canvas)) {
         m_singleCapture = false;
-        scan->setText(LangText(TextId::kStop));
+        SetControlText(*scan, LangText(TextId::kStop));
         return true;
     }
     m_singleCapture = true;
-    scan->setText(LangText(TextId::kScan));
+    SetControlText(*scan, LangText(TextId::kScan));
     ShowMessage(TextId::kCanNotRunInVideoMode);
     return false;
 }
@@ -214,7 +206,7 @@ void CScanFingerprintDlg::ScanAction()
     } else if (CaptureRunning()) {
         if (!StopLiveView())
             ShowMessage(TextId::kFatalErrorCanNotCloseVideo);
-        scan->setText(LangText(TextId::kScan));
+        SetControlText(*scan, LangText(TextId::kScan));
         ok->setEnabled(true);
         if (m_options.autoAccept && m_settings.automaticIdentification) {
             accept();
@@ -350,7 +342,9 @@ void CScanFingerprintDlg::SaveScannerSettings()
 
 void CScanFingerprintDlg::ShowMessage(std::int32_t text, const QString& caption)
 {
-    m_services.prompter.ShowMessage(this, caption, LangText(text),
+    // A dialog not yet shown has no place on the screen: its message goes over the window that
+    // opened it (or the middle of the screen), not over the screen's corner.
+    m_services.prompter.ShowMessage(isVisible() ? this : parentWidget(), caption, LangText(text),
                                     caption.isEmpty() ? IPrompter::Icon::None : IPrompter::Icon::Error);
 }
 

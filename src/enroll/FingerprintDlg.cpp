@@ -93,8 +93,7 @@ constexpr TextLimit kLimits[] = {{"descriptionEdit", kFingerprintDescWidth}};
 // A button's text and the name a screen reader gives it change together.
 void SetButtonText(QAbstractButton* button, std::int32_t text)
 {
-    button->setText(LangText(text));
-    button->setAccessibleName(PlainControlText(button->text()));
+    SetControlText(*button, LangText(text));
 }
 
 } // namespace
@@ -157,6 +156,9 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
         Button("okButton")->setEnabled(false);
     const QSize size(m_qualityControl ? kWideWidth : kNarrowWidth, kind == Kind::New ? kNewHeight : kModifyHeight);
     setFixedSize(units.ToPixels(size));
+    // The indicator column lies beside the narrow window: hidden, the keyboard does not reach it.
+    for (const char* name : {"currentSampleLabel", "statusText"})
+        m_controls.Find(QString::fromLatin1(name))->setVisible(m_qualityControl);
 
     auto* features = m_controls.Get<QCheckBox>("featuresCheck");
     features->setChecked(m_app.settings.showFeatures);
@@ -172,7 +174,11 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
     connect(Button("qualityButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::ValidateQualityOfSample);
     connect(Button("duplicatesButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::VerifyDuplicatesOfSample);
     connect(Button("addPersonButton"), &QAbstractButton::clicked, this, &CFingerprintDlg::AddNewPerson);
-    connect(features, &QAbstractButton::clicked, this, &CFingerprintDlg::ToggleFeatures);
+    // Toggled, not clicked: a screen reader's toggle action changes the box without a click.
+    connect(features, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on != m_app.settings.showFeatures)
+            ToggleFeatures();
+    });
 }
 
 CFingerprintDlg::~CFingerprintDlg()
@@ -342,8 +348,8 @@ void CFingerprintDlg::ShowEvaluation(bool shown, bool succeeded)
 {
     m_controls.Get<QLabel>("failedIcon")->setVisible(m_qualityControl && shown && !succeeded);
     m_controls.Get<QLabel>("successfulIcon")->setVisible(m_qualityControl && shown && succeeded);
-    m_controls.Get<QLabel>("statusText")
-        ->setText(shown ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
+    SetControlText(*m_controls.Get<QLabel>("statusText"),
+                   shown ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
 }
 
 void CFingerprintDlg::Redraw()

@@ -26,8 +26,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -109,6 +111,11 @@ constexpr ControlEntry kControls[] = {
 constexpr DialogLayout kLayout = {kDialog, {}, kControls};
 
 constexpr const char* kSampleIcons[] = {"sample1Icon", "sample2Icon", "sample3Icon"};
+// The Control group, below the window's edge while Settings>> is off.
+constexpr const char* kSettingsControls[] = {"settingsGroup",    "minLabel",      "maxLabel",       "brightnessLabel",
+                                             "brightnessSlider", "contrastLabel", "contrastSlider", "defaultsButton"};
+// The series indicators, beside the window's edge without quality control.
+constexpr const char* kIndicatorControls[] = {"currentSampleLabel", "statusText"};
 
 std::int32_t Pixels(double units, double scale)
 {
@@ -216,7 +223,7 @@ CHandEnrollDlg::CHandEnrollDlg(CAppContext& app, std::int32_t firstFinger, std::
     m_hands[1] = HandHalf(m_last <= kLastLeftFinger ? m_off : m_on, 1);
     m_result.SetCount(m_last - m_first + 1);
 
-    const QRect box(Pixels(kBoxLeft, m_scales.x), 0, Pixels(kBoxLeft, m_scales.x), Pixels(kBoxBottom, m_scales.y));
+    const QRect box = WizardPictureBox(m_scales.x, m_scales.y);
     m_cover.Resize(box.width(), box.height());
     m_cover.SetPosition(box.x(), box.y());
     m_cover.Clear();
@@ -231,6 +238,10 @@ CHandEnrollDlg::CHandEnrollDlg(CAppContext& app, std::int32_t firstFinger, std::
             m_brightnessPosition = saved->brightness;
             m_contrastPosition = saved->contrast;
         }
+        // Positions the sliders cannot show are brought into their ranges, so that what is
+        // shown is what is sent and written back.
+        m_brightnessPosition = std::clamp(m_brightnessPosition, kBrightnessMin, kBrightnessMax);
+        m_contrastPosition = std::clamp(m_contrastPosition, kContrastMin, kContrastMax);
         m_controls.Get<QSlider>("brightnessSlider")->setValue(m_brightnessPosition);
         m_controls.Get<QSlider>("contrastSlider")->setValue(m_contrastPosition);
         m_brightnessByte = BrightnessByte(m_brightnessPosition);
@@ -248,9 +259,10 @@ CHandEnrollDlg::CHandEnrollDlg(CAppContext& app, std::int32_t firstFinger, std::
     connect(Button("skipButton"), &QAbstractButton::clicked, this, &CHandEnrollDlg::Skip);
     connect(Button("exitButton"), &QAbstractButton::clicked, this, &CHandEnrollDlg::Exit);
     connect(Button("defaultsButton"), &QAbstractButton::clicked, this, &CHandEnrollDlg::Defaults);
-    connect(Button("settingsCheck"), &QAbstractButton::clicked, this, &CHandEnrollDlg::ToggleSettings);
+    // Toggled, not clicked: a screen reader's toggle action changes the box without a click.
+    connect(Button("settingsCheck"), &QAbstractButton::toggled, this, &CHandEnrollDlg::ShowSettings);
     for (const char* slider : {"brightnessSlider", "contrastSlider"})
-        connect(m_controls.Get<QSlider>(slider), &QSlider::sliderReleased, this, &CHandEnrollDlg::ReadSliders);
+        OnSliderSettled(*m_controls.Get<QSlider>(slider), [this] { ReadSliders(); });
 }
 
 CHandEnrollDlg::~CHandEnrollDlg()
@@ -279,8 +291,7 @@ QAbstractButton* CHandEnrollDlg::Button(const char* objectName) const
 void CHandEnrollDlg::SetButtonText(const char* objectName, std::int32_t text)
 {
     QAbstractButton* button = Button(objectName);
-    button->setText(LangText(text));
-    button->setAccessibleName(PlainControlText(button->text()));
+    SetControlText(*button, LangText(text));
 }
 
 bool CHandEnrollDlg::UsesUareU() const
@@ -327,7 +338,10 @@ void CHandEnrollDlg::PlaceControls()
     m_controls.Get<QLabel>("successfulIcon")->setPixmap(EvaluationIcon(true, icon));
     m_controls.Get<QLabel>("successfulIcon")->setAccessibleName(LangText(kEvaluationSuccessful));
     ClearSeriesDisplay();
-    setFixedSize(ScaledRect(QRect(0, 0, m_qualityControl ? kQualityWidth : kWidth, kHeight), m_scales).size());
+    // What lies outside the window is hidden, so that the keyboard does not reach it.
+    for (const char* name : kIndicatorControls)
+        m_controls.Find(QString::fromLatin1(name))->setVisible(m_qualityControl);
+    ShowSettings(false);
 }
 
 void CHandEnrollDlg::SetUpSliders()
@@ -560,8 +574,8 @@ void CHandEnrollDlg::ShowSeries()
     const bool succeeded = state == SeriesState::Succeeded;
     m_controls.Get<QLabel>("failedIcon")->setVisible(evaluated && !succeeded);
     m_controls.Get<QLabel>("successfulIcon")->setVisible(evaluated && succeeded);
-    m_controls.Get<QLabel>("statusText")
-        ->setText(evaluated ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
+    SetControlText(*m_controls.Get<QLabel>("statusText"),
+                   evaluated ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
     for (int i = 0; i < kSeriesLength; ++i)
         m_controls.Get<QLabel>(kSampleIcons[i])->setVisible(m_series.Count() == i + 1);
 }
@@ -715,8 +729,13 @@ void CHandEnrollDlg::Defaults()
     m_brightnessByte = BrightnessByte(kBrightnessDefault);
     m_contrastCode = ContrastCode(kContrastDefault);
     m_capture.reprogram = true;
-    m_controls.Get<QSlider>("brightnessSlider")->setValue(m_brightnessPosition);
-    m_controls.Get<QSlider>("contrastSlider")->setValue(m_contrastPosition);
+    // Shown only: read back one by one, the first slider would take the other's old position.
+    auto* brightness = m_controls.Get<QSlider>("brightnessSlider");
+    auto* contrast = m_controls.Get<QSlider>("contrastSlider");
+    const QSignalBlocker quietBrightness(brightness);
+    const QSignalBlocker quietContrast(contrast);
+    brightness->setValue(m_brightnessPosition);
+    contrast->setValue(m_contrastPosition);
 }
 
 void CHandEnrollDlg::ReadSliders()
@@ -730,11 +749,12 @@ void CHandEnrollDlg::ReadSliders()
     m_capture.reprogram = true;
 }
 
-void CHandEnrollDlg::ToggleSettings()
+void CHandEnrollDlg::ShowSettings(bool shown)
 {
-    if (UsesUareU())
-        return;
-    const bool shown = m_controls.Get<QCheckBox>("settingsCheck")->isChecked();
+    // The reader has no settings of its own.
+    shown = shown && !UsesUareU();
+    for (const char* name : kSettingsControls)
+        m_controls.Find(QString::fromLatin1(name))->setVisible(shown);
     const int width = m_qualityControl ? kQualityWidth : kWidth;
     setFixedSize(ScaledRect(QRect(0, 0, width, shown ? kSettingsHeight : kHeight), m_scales).size());
 }

@@ -66,7 +66,7 @@ public:
     void Skip();
     void Exit();
     void Defaults();
-    void ToggleSettings();
+    void ShowSettings(bool shown);
 
     // What the operator sees, for tests.
     std::int32_t CurrentFinger() const { return m_current; }

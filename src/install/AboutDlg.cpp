@@ -4,12 +4,26 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kIconSize = 32;
+// The window manager's title bar holds the window's icon and its buttons beside the caption,
+// each about as wide as the bar is high, with room between them.
+constexpr int kTitleBarControls = 6;
+
+// A fixed-size box as narrow as its contents would have its caption cut short.
+int CaptionWidth(const QWidget& window)
+{
+    QFont title = window.font();
+    title.setBold(true);
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(title).horizontalAdvance(window.windowTitle()) + kTitleBarControls * bar;
+}
 
 } // namespace
 
@@ -39,5 +53,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(text);
     layout->addLayout(buttons);
+    layout->addStrut(CaptionWidth(*this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

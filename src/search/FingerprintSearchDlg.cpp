@@ -63,9 +63,7 @@ void CFingerprintSearchDlg::StartPicture(QAbstractButton& features, QPushButton&
     // With the USB reader the pictures come by themselves when a finger is placed.
     if (m_app.settings.scannerType == kScannerUareU) {
         scan.setEnabled(false);
-        scan.setText(LangText(TextId::kPutFingerOnScanner));
-        // A screen reader reads the name, which the table gave from the button's first text.
-        scan.setAccessibleName(PlainControlText(scan.text()));
+        SetControlText(scan, LangText(TextId::kPutFingerOnScanner));
     }
 }
 

@@ -93,7 +93,7 @@ CIdentificationDlg::CIdentificationDlg(CAppContext& app, QWidget* parent) : CFin
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_search = m_controls.Get<QPushButton>("searchButton");
-    m_search->setText(LangText(kSearch5227));
+    SetControlText(*m_search, LangText(kSearch5227));
     m_report = m_controls.Get<QPlainTextEdit>("reportEdit");
     m_report->setReadOnly(true);
     m_report->setAccessibleName(PlainControlText(LangText(kSearchReport)));
@@ -177,6 +177,9 @@ void CIdentificationDlg::ShowDetails()
     // The sizes are those of the whole window, frame and title included.
     const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
     resize(outer - frame);
+    // Below the window's edge while folded: hidden, so that the keyboard does not reach them.
+    m_report->setVisible(m_details);
+    m_controls.Get<QPushButton>("copyButton")->setVisible(m_details);
 }
 
 void CIdentificationDlg::CopyReport()
@@ -227,7 +230,7 @@ void CIdentificationDlg::AfterNewImage(std::int32_t sourceKind)
         m_search->setEnabled(true);
         m_report->clear();
         m_controls.Get<QLineEdit>("descriptionEdit")->clear();
-        Label(m_controls, "resultLabel")->setText(LangText(kNoResult));
+        SetControlText(*Label(m_controls, "resultLabel"), LangText(kNoResult));
         ExtractLive(sourceKind);
     }
     if (m_app.settings.automaticIdentification)
@@ -275,13 +278,13 @@ bool CIdentificationDlg::RunSearch()
     std::optional<CWaitScope> wait(std::in_place, m_app.services.progress);
     m_report->clear();
     auto* status = Label(m_controls, "statusLabel");
-    status->setText(LangText(kInProgress));
+    SetControlText(*status, LangText(kInProgress));
     const std::int32_t hand = m_useFilter && m_filterKind == 0 ? m_hands->SelectedCode() : 0;
     const std::int32_t finger = m_useFilter && m_filterKind == 1 ? m_fingers->SelectedCode() : 0;
 
     MatchList list;
     const int result = IdentifyWithProgress(list, hand, finger);
-    status->setText(LangText(kWaiting));
+    SetControlText(*status, LangText(kWaiting));
     if (result < 0) {
         wait.reset();
         ShowResultWindow(LangText(kFingerprintSearchFailed), kNoticeMode);
@@ -290,7 +293,7 @@ bool CIdentificationDlg::RunSearch()
     if (list.count == 0) {
         wait.reset();
         if (!m_app.settings.addUnidentified) {
-            Label(m_controls, "resultLabel")->setText(LangText(kUnregisteredFingerprint));
+            SetControlText(*Label(m_controls, "resultLabel"), LangText(kUnregisteredFingerprint));
             ShowResultWindow(LangText(kUnregisteredFingerprint), kFailureMode);
             return true;
         }
@@ -415,9 +418,8 @@ void CIdentificationDlg::Announce(const MatchList& list)
     search.CurrentSimilarity = static_cast<std::int32_t>(list.similarity[best]);
 
     m_report->setPlainText(IdentificationReport(list, CurrentEngineSettings().sample.matchingThreshold));
-    Label(m_controls, "resultLabel")
-        ->setText(QStringLiteral("%1 %2 ").arg(list.SURNAME[best], list.NAME[best]) + LangText(kFingerprint5164) +
-                  QLatin1Char(' '));
+    SetControlText(*Label(m_controls, "resultLabel"), QStringLiteral("%1 %2 ").arg(list.SURNAME[best], list.NAME[best]) +
+                                                          LangText(kFingerprint5164) + QLatin1Char(' '));
     m_controls.Get<QLineEdit>("descriptionEdit")->setText(list.FPDESC[best]);
 
     if (WriteSearchEvent(m_app.database, m_app.services.clock, search.CurrentPersonId, search.CurrentSimilarity,
@@ -432,7 +434,7 @@ void CIdentificationDlg::EndSearch()
 {
     if (m_continuation) {
         m_controls.Get<QPushButton>("cancelButton")->hide();
-        m_search->setText(LangText(kOK));
+        SetControlText(*m_search, LangText(kOK));
         m_controls.Get<QPushButton>("loadButton")->setEnabled(false);
         m_controls.Get<QPushButton>("scanButton")->setEnabled(false);
         m_finished = true;

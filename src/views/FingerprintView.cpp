@@ -148,7 +148,7 @@ CFingerprintView::CFingerprintView(CAppContext& app, QWidget* parent)
         Button(button.objectName)->setText(QString::fromLatin1(button.symbol));
         Button(button.objectName)->setAccessibleName(QString::fromLatin1(button.spoken));
     }
-    Button("addFingerprintsButton")->setText(LangText(AddModeText(m_app.settings.addFingerprintsMode)));
+    SetControlText(*Button("addFingerprintsButton"), LangText(AddModeText(m_app.settings.addFingerprintsMode)));
     m_personsGrid->setObjectName(QStringLiteral("personsGrid"));
     m_fingerprintsGrid->setObjectName(QStringLiteral("fingerprintsGrid"));
     m_personsGrid->SetCaption(LangText(kPersons));
@@ -447,7 +447,7 @@ void CFingerprintView::DeletePerson()
 void CFingerprintView::AddFingerprints(std::uint8_t mode)
 {
     m_app.settings.addFingerprintsMode = mode;
-    Button("addFingerprintsButton")->setText(LangText(AddModeText(mode)));
+    SetControlText(*Button("addFingerprintsButton"), LangText(AddModeText(mode)));
     const EnrolmentDialogs& dialogs = m_app.enrolment;
     std::vector<EnrolledFingerprint> enrolled;
     if (mode == ::kAddSingleFinger) {

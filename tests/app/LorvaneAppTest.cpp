@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -422,6 +424,56 @@ private slots:
         QCOMPARE(applied.back(), kScannerUareU);
         QVERIFY(!run.Frame().isMaximized());
         QCOMPARE(run.Frame().frameGeometry().width(), 600);
+    }
+
+    void storedPlaceNoScreenShowsFallsBackToTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("kept");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("on the screen") << QRect(screen.topLeft() + QPoint(30, 40), QSize(400, 300)) << true;
+        QTest::newRow("on a monitor taken away") << QRect(screen.right() + 200, screen.top() + 40, 400, 300) << false;
+        QTest::newRow("title bar above the screen") << QRect(screen.left() + 30, screen.top() - 60, 400, 300) << false;
+        QTest::newRow("damaged") << QRect(-900000, 900000, 99999, 88888) << false;
+    }
+
+    void storedPlaceNoScreenShowsFallsBackToTheScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(bool, kept);
+        CRun run;
+        AppSettings settings;
+        settings.mainWindowMaximized = false;
+        settings.mainWindowRect = {stored.left(), stored.top(), stored.left() + stored.width(), stored.top() + stored.height()};
+        QVERIFY(SaveSettings(settings, QDir(run.EmptyFolder()).filePath(QString::fromLatin1(kSettingsFileName))));
+        QVERIFY(run.app.Start(run.EmptyFolder()));
+        const QRect frame = run.Frame().frameGeometry();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (kept)
+            QCOMPARE(frame, stored);
+        else
+            QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                            .arg(frame.width()).arg(frame.height())));
+    }
+
+    void cascadeKeepsTheDocumentsUsable()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.Frame().showNormal();
+        run.Frame().resize(1000, 760);
+        const QList<QMdiSubWindow*> windows = run.Frame().MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(windows.size(), 2);
+        // One as it opened, one made too small to work in.
+        const QSize opened = windows[0]->size();
+        windows[1]->resize(150, 100);
+        run.Action("cascadeAction")->trigger();
+        QCOMPARE(windows[0]->size(), opened);
+        QCOMPARE(windows[1]->pos() - windows[0]->pos(), QPoint(28, 28));
+        QCOMPARE(run.Frame().MdiArea()->activeSubWindow(), windows[1]);
+        // The small one now has the size a window opens with.
+        run.Action("fingerprintDatabaseAction")->trigger();
+        QCOMPARE(windows[1]->size(), run.Frame().MdiArea()->activeSubWindow()->size());
     }
 };
 

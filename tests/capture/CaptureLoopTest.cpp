@@ -86,7 +86,10 @@ void CaptureLoopTest::paintRectanglesFollowTheScales()
 {
     QCOMPARE(ScanLoopPaintRect(1.5, 1.6), QRect(QPoint(22, 19), QPoint(321, 271)));
     QCOMPARE(ScanLoopPaintRect(2.0, 2.0), QRect(QPoint(30, 24), QPoint(429, 339)));
-    QCOMPARE(WizardLoopPaintRect(1.5, 1.6), QRect(QPoint(175, 0), QPoint(348, 195)));
+    // Every column of the picture box, the one at its right edge too.
+    QCOMPARE(WizardLoopPaintRect(1.5, 1.6), QRect(QPoint(175, 0), QPoint(349, 195)));
+    for (const double scale : {1.5, 1.75, 1.8, 2.0, 2.25, 2.6})
+        QVERIFY2(WizardLoopPaintRect(scale, scale).contains(WizardPictureBox(scale, scale)), qPrintable(QString::number(scale)));
 }
 
 void CaptureLoopTest::withoutFreezingTheLoopRunsUntilStoppedRepaintingEveryFrame()

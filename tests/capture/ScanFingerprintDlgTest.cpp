@@ -1,4 +1,5 @@
 #include "CheckerboardPrint.h"
+#include "FindControl.h"
 #include "RepaintCounter.h"
 #include "ScriptedPort.h"
 #include "ScriptedServices.h"
@@ -68,9 +69,9 @@ struct ScanRig {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    CScanFingerprintDlg& Make(std::unique_ptr<IParallelPort> scannerPort)
+    CScanFingerprintDlg& Make(std::unique_ptr<IParallelPort> scannerPort, QWidget* owner = nullptr)
     {
-        dialog = std::make_unique<CScanFingerprintDlg>(services.Services(), settings, std::move(scannerPort), options);
+        dialog = std::make_unique<CScanFingerprintDlg>(services.Services(), settings, std::move(scannerPort), options, owner);
         dialog->installEventFilter(&repaints);
         return *dialog;
     }
@@ -341,7 +342,9 @@ void ScanFingerprintDlgTest::noScannerClosesWithTheMessage()
             silent->status = [](std::size_t) { return std::uint8_t{0}; };
             port = std::move(silent);
         }
-        CScanFingerprintDlg& dialog = rig.Make(std::move(port));
+        QWidget owner;
+        owner.show();
+        CScanFingerprintDlg& dialog = rig.Make(std::move(port), &owner);
         QVERIFY(!dialog.Open());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!CaptureThreadExists(rig.context));
@@ -350,6 +353,8 @@ void ScanFingerprintDlgTest::noScannerClosesWithTheMessage()
                  qPrintable(rig.services.prompter.Transcript()));
         QCOMPARE(rig.services.prompter.Calls().first().text,
                  QStringLiteral("Can not detect scanner on specified port. Please check connection or scanner settings."));
+        // Raised before the dialog is shown: over the window that opened it, not a hidden one.
+        QCOMPARE(rig.services.prompter.Calls().first().owner, &owner);
         rig.Close();
     }
 }
@@ -457,6 +462,7 @@ void ScanFingerprintDlgTest::scanButtonStopsAndRestartsTheLiveView()
     rig.Button("scanButton")->click();
     QVERIFY(CaptureThreadExists(rig.context));
     QCOMPARE(rig.Button("scanButton")->text(), QStringLiteral("&Stop"));
+    QCOMPARE(SpokenName(*rig.Button("scanButton")), QStringLiteral("Stop"));
     QVERIFY(!rig.Button("okButton")->isEnabled());
     // Accept is refused while the live view runs, also when asked for directly.
     dialog.accept();

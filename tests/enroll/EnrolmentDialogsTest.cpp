@@ -263,6 +263,29 @@ private slots:
         const QWidget* label = Control<QWidget>(wide, "currentSampleLabel");
         QVERIFY(label->geometry().left() >= narrow.width());
         QVERIFY(label->geometry().right() < wide.width());
+        // Beyond the window it is hidden, so that neither the keyboard nor a screen reader meets it.
+        for (const char* name : {"currentSampleLabel", "statusText"}) {
+            QVERIFY(!Control<QWidget>(narrow, name)->isVisibleTo(&narrow));
+            QVERIFY(Control<QWidget>(wide, name)->isVisibleTo(&wide));
+        }
+    }
+
+    void featuresBoxActsOnAClickAndOnAScreenReadersToggle()
+    {
+        CViewFixture fixture;
+        fixture.settings.showFeatures = false;
+        CNewFingerprintDlg dialog(fixture.app, -1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* features = Control<QAbstractButton>(dialog, "featuresCheck");
+        ToggleAsScreenReader(*features);
+        QVERIFY(features->isChecked());
+        QVERIFY(fixture.settings.showFeatures);
+        QTest::mouseClick(features, Qt::LeftButton, {}, QPoint(4, features->height() / 2));
+        QVERIFY(!features->isChecked());
+        QVERIFY(!fixture.settings.showFeatures);
+        QTest::keyClick(features, Qt::Key_Space);
+        QVERIFY(fixture.settings.showFeatures);
     }
 
     void mergedTemplateIsStoredAndIdentifiesTheFinger()

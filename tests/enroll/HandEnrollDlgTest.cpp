@@ -12,6 +12,8 @@
 #include "app/LangText.h"
 #include "app/ProgramFolder.h"
 #include "app/TextIds.h"
+#include "capture/CaptureLoop.h"
+#include "capture/CompaqScanner.h"
 #include "capture/ScannerSettingsFile.h"
 #include "capture/SimulatedScanner.h"
 #include "enroll/HandEnrollDialogs.h"
@@ -347,6 +349,52 @@ private slots:
         QCOMPARE(dialog->CoverBox().Height(), 196); // trunc(123 x 1.6)
         QCOMPARE(dialog->CoverBox().Position(), QPoint(int(117 * dialog->Scales().x), 0));
         QCOMPARE(dialog->PicturePosition(1).x(), int(233 * dialog->Scales().x));
+        // The reader has no settings: its Control group stays hidden.
+        QVERIFY(!Control<QWidget>(*dialog, "settingsGroup")->isVisibleTo(dialog.get()));
+        // A live frame repaints every column of the cover it replaces.
+        const QRect cover(dialog->CoverBox().Position(), QSize(dialog->CoverBox().Width(), dialog->CoverBox().Height()));
+        QVERIFY(WizardLoopPaintRect(dialog->Scales().x, dialog->Scales().y).contains(cover));
+    }
+
+    void scannerSettingsOutOfRangeAreBroughtIntoTheSliders()
+    {
+        Wizard wizard(kScannerCompaq, true);
+        const QString path = ProgramFile(QString::fromLatin1(kScannerSettingsFileName));
+        QVERIFY(WriteScannerSettings(path, {99999, -7}) == SmallFileWrite::Written);
+        wizard.Open(kFirstLeftFinger, kLastLeftFinger);
+        const auto saved = ReadScannerSettings(path);
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->brightness, kBrightnessMax);
+        QCOMPARE(saved->contrast, kContrastMin);
+    }
+
+    void settingsOpenedByAScreenReaderAndMovedByKeys()
+    {
+        Wizard wizard(kScannerCompaq, true);
+        const QString path = ProgramFile(QString::fromLatin1(kScannerSettingsFileName));
+        QVERIFY(WriteScannerSettings(path, {200, 1}) == SmallFileWrite::Written);
+        {
+            auto dialog = wizard.Open(kFirstLeftFinger, kLastLeftFinger);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            auto* brightness = Control<QSlider>(*dialog, "brightnessSlider");
+            auto* contrast = Control<QSlider>(*dialog, "contrastSlider");
+            // Folded, the Control group lies below the window's edge, out of the keyboard's reach.
+            const int folded = dialog->height();
+            for (QWidget* control : {static_cast<QWidget*>(brightness), static_cast<QWidget*>(contrast)})
+                QVERIFY(!control->isVisible());
+            ToggleAsScreenReader(*Control<QAbstractButton>(*dialog, "settingsCheck"));
+            QVERIFY(dialog->height() > folded);
+            QVERIFY(brightness->isVisible() && contrast->isVisible());
+            QTest::keyClick(brightness, Qt::Key_PageUp);
+            QTest::keyClick(contrast, Qt::Key_Right);
+            QCOMPARE(brightness->value(), 210);
+            QCOMPARE(contrast->value(), 2);
+        }
+        const auto saved = ReadScannerSettings(path);
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->brightness, 210);
+        QCOMPARE(saved->contrast, 2);
     }
 
     void unreadablePicturesCloseTheWizardAtOnce_data()

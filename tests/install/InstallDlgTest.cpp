@@ -29,6 +29,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <memory>
@@ -247,8 +249,15 @@ void InstallDlgTest::aboutOpensTheAboutBox()
 
     QString caption, text;
     bool hasIcon = false;
+    int width = 0, captionRoom = 0;
     auto aboutSeen = WhenOpened<CAboutDlg>(Opened::Modal, [&](CAboutDlg* about) {
         caption = about->windowTitle();
+        width = about->width();
+        // The caption in the title bar's bold font, beside the window's icon and three buttons.
+        QFont title = about->font();
+        title.setBold(true);
+        captionRoom = QFontMetrics(title).horizontalAdvance(caption) +
+                      4 * about->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, about);
         text = about->findChild<QLabel*>(QStringLiteral("versionLabel"))->text();
         hasIcon = !about->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull();
         QPushButton* ok = about->findChild<QPushButton*>(QStringLiteral("okButton"));
@@ -274,6 +283,7 @@ void InstallDlgTest::aboutOpensTheAboutBox()
 
     QTRY_VERIFY(*aboutSeen);
     QCOMPARE(caption, QStringLiteral("About Install"));
+    QVERIFY2(width >= captionRoom, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(captionRoom)));
     QCOMPARE(text, QStringLiteral("Install Version 1.0"));
     QVERIFY(hasIcon);
     QVERIFY(m_dialog->isVisible());

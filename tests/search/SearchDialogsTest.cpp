@@ -218,6 +218,7 @@ private slots:
             // Finished: Exit is gone and Search reads OK, which ends the dialog with OK.
             QVERIFY(!Control<QPushButton>(*identification, "cancelButton")->isVisible());
             QCOMPARE(Control<QPushButton>(*identification, "searchButton")->text(), LangText(kOK));
+            QCOMPARE(SpokenName(*Control<QPushButton>(*identification, "searchButton")), LangText(kOK));
             Click(*identification, "searchButton");
         });
         auto dialog = VerificationOn("101_3.tif", QStringLiteral("Brown"));
@@ -336,9 +337,17 @@ private slots:
         QCOMPARE(Events().size(), 1);
         QCOMPARE(Events()[0].fpid, exact);
         QCOMPARE(Control<QLabel>(*dialog, "resultLabel")->text(), QStringLiteral("Brown Ann fingerprint:  "));
+        // A screen reader reads what the operator sees, not the texts the dialog opened with.
+        QCOMPARE(SpokenName(*Control<QLabel>(*dialog, "resultLabel")), QStringLiteral("Brown Ann fingerprint:"));
         QVERIFY(!Control<QPushButton>(*dialog, "searchButton")->isEnabled());
 
-        Click(*dialog, "copyButton");
+        // The report lies below the folded window, out of the keyboard's reach, until Details.
+        for (const char* name : {"reportEdit", "copyButton"})
+            QVERIFY(!Control<QWidget>(*dialog, name)->isVisible());
+        QTest::mouseClick(Control<QAbstractButton>(*dialog, "detailsBox"), Qt::LeftButton);
+        for (const char* name : {"reportEdit", "copyButton"})
+            QVERIFY(Control<QWidget>(*dialog, name)->isVisible());
+        QTest::mouseClick(Control<QPushButton>(*dialog, "copyButton"), Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), Control<QPlainTextEdit>(*dialog, "reportEdit")->toPlainText());
     }
 
@@ -368,6 +377,7 @@ private slots:
         SearchSettings search = fixture->database.CurrentSearchSettings();
         search.fullSearch = true;
         search.candidatesPerBatch = 1;
+        QStringList spokenStatus;
         const auto reportWith = [&](std::int32_t threads, int* paints) {
             search.threads = threads;
             fixture->database.SetSearchSettings(search);
@@ -375,21 +385,28 @@ private slots:
             auto dialog = IdentificationOn("101_3.tif");
             // Paints while the database compares: its count of candidates is in the status bar.
             struct CPaintCounter : QObject {
-                explicit CPaintCounter(const IWorkProgress& status) : progress(status) {}
+                CPaintCounter(const IWorkProgress& status, const QLabel& label) : progress(status), statusLabel(label) {}
                 const IWorkProgress& progress;
+                const QLabel& statusLabel;
                 int count = 0;
+                QStringList spokenStatus;
                 bool eventFilter(QObject*, QEvent* event) override
                 {
-                    count += event->type() == QEvent::Paint &&
-                             progress.StatusText().startsWith(LangText(kInProgress) + QLatin1Char(' '));
+                    if (event->type() == QEvent::Paint &&
+                        progress.StatusText().startsWith(LangText(kInProgress) + QLatin1Char(' '))) {
+                        ++count;
+                        spokenStatus << SpokenName(statusLabel);
+                    }
                     return false;
                 }
-            } counter(Services().progress);
+            } counter(Services().progress, *Control<QLabel>(*dialog, "statusLabel"));
             dialog->ImagePanel().installEventFilter(&counter);
             dialog->ImagePanel().update();
             Click(*dialog, "searchButton");
-            if (paints)
+            if (paints) {
                 *paints = counter.count;
+                spokenStatus = counter.spokenStatus;
+            }
             return Control<QPlainTextEdit>(*dialog, "reportEdit")->toPlainText();
         };
         int paints = 0;
@@ -397,6 +414,8 @@ private slots:
         const QString parallel = reportWith(2, &paints);
         // The window was painted while the database compared, and the status bar counted.
         QVERIFY(paints > 0);
+        // Meanwhile a screen reader hears what the status label shows.
+        QCOMPARE(spokenStatus.first(), LangText(kInProgress));
         QVERIFY2(Services().progress.Texts().contains(QStringLiteral("%1 6").arg(LangText(kInProgress))),
                  qPrintable(Services().progress.Texts().join(QLatin1Char('/'))));
         QCOMPARE(Services().progress.WaitDepth(), 0);
@@ -442,6 +461,7 @@ private slots:
         Click(*dialog, "searchButton");
         QCOMPARE(script.results, QStringList{QStringLiteral("1|%1").arg(LangText(kUnregisteredFingerprint))});
         QCOMPARE(Control<QLabel>(*dialog, "resultLabel")->text(), LangText(kUnregisteredFingerprint));
+        QCOMPARE(SpokenName(*Control<QLabel>(*dialog, "resultLabel")), LangText(kUnregisteredFingerprint));
         QVERIFY(Events().isEmpty());
         QVERIFY(Control<QPlainTextEdit>(*dialog, "reportEdit")->toPlainText().isEmpty());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -17,4 +18,20 @@ T* Control(const QWidget& dialog, const char* name)
 inline void Click(const QWidget& dialog, const char* button)
 {
     Control<QPushButton>(dialog, button)->click();
+}
+
+// What a screen reader announces for a control: its accessible name.
+inline QString SpokenName(const QWidget& control)
+{
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&control));
+    return spoken != nullptr ? spoken->text(QAccessible::Name) : QString();
+}
+
+// A screen reader's toggle action on a check box: it changes the box without a click.
+inline void ToggleAsScreenReader(QWidget& control)
+{
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&control);
+    if (spoken == nullptr || spoken->actionInterface() == nullptr)
+        qFatal("no accessible actions on %s", qPrintable(control.objectName()));
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
 }

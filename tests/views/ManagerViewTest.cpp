@@ -2,6 +2,7 @@
 // bar, new, edit, delete and go to person, the fingerprint commands and add modes, read-only
 // mode, the add menu and the layout; and the two dialogs it opens for persons.
 
+#include "FindControl.h"
 #include "ModalDialogs.h"
 #include "PrintSamples.h"
 #include "ViewFixture.h"
@@ -279,6 +280,7 @@ private slots:
         view.AddFingerprints(kAddRightHand);
         QCOMPARE(startedOn, kAddRightHand);
         QCOMPARE(view.Button("addFingerprintsButton")->text(), QStringLiteral("Add &right hand"));
+        QCOMPARE(SpokenName(*view.Button("addFingerprintsButton")), QStringLiteral("Add right hand"));
         const int failures = realPrint ? 1 : 2;
         QCOMPARE(prompter.Calls().size(), failures);
         QCOMPARE(prompter.Calls().first().text, QStringLiteral("Fingerprint insertion failed"));
