@@ -141,8 +141,8 @@ bool CLorvaneApp::Start(const QString& programFolder)
 
     if (m_splashShown)
         ShowSplash(kSplashMilliseconds);
-    LoadManagerColumns(m_managerColumns);
-    LoadEventColumns(m_eventColumns);
+    m_context.fitManagerColumns = !LoadManagerColumns(m_managerColumns);
+    m_context.fitEventColumns = !LoadEventColumns(m_eventColumns);
     CreateMainFrame();
     if (!installed)
         services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), installProblem, IPrompter::Icon::Error);

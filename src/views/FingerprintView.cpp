@@ -345,8 +345,8 @@ void CFingerprintView::FilterFingerprints()
 
 void CFingerprintView::ApplyColumnWidths()
 {
-    ::ApplyColumnWidths(*m_personsGrid, m_app.managerColumns.personWidths);
-    ::ApplyColumnWidths(*m_fingerprintsGrid, m_app.managerColumns.fingerprintWidths);
+    ::ApplyColumnWidths(*m_personsGrid, m_app.managerColumns.personWidths, m_app.fitManagerColumns);
+    ::ApplyColumnWidths(*m_fingerprintsGrid, m_app.managerColumns.fingerprintWidths, m_app.fitManagerColumns);
 }
 
 void CFingerprintView::UpdateView()
