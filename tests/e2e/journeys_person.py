@@ -8,8 +8,8 @@ import time
 
 import atspi_harness as h
 from atspi_harness import wait_until
-from lorvane_journeys import (COMPAQ_SIMULATION, MANAGER, NEW_FINGERPRINT, OPEN_FINGERPRINT_FILE, PRINTS,
-                              _enrolled_folder, _folder_with_persons, choose_file, command, exit_program, press,
+from lorvane_journeys import (COMPAQ_SIMULATION, EVENT_VIEWER, MANAGER, NEW_FINGERPRINT, OPEN_FINGERPRINT_FILE, PRINTS,
+                              _enrolled_folder, _events_folder, _folder_with_persons, choose_file, command, exit_program, open_another, press,
                               programs, start, wait_documents)
 
 __all__ = ["JOURNEYS", "programs"]
@@ -189,8 +189,24 @@ def refused_change_of_finger_keeps_the_shown_finger(session):
     exit_program(app, frame)
 
 
+def first_start_grids_show_whole_dates(session):
+    import datetime
+    home = _events_folder(session, "widths", [(1, datetime.datetime(2026, 3, 5, 17, 45, 12), 70)])
+    assert not os.path.exists(os.path.join(home, "eva")), "the folder already has column widths"
+    app, frame, _ = start(session, home)
+    wait_documents(frame, MANAGER, 1)
+    wait_documents(frame, EVENT_VIEWER, 1)
+    open_another(frame, EVENT_VIEWER)
+    time.sleep(0.5)
+    session.desktop.screenshot("first-start-grids")
+    exit_program(app, frame)
+    # The grown widths are what the next start begins with.
+    assert os.path.getsize(os.path.join(home, "eva")) > 0 and os.path.getsize(os.path.join(home, "mva")) > 0
+
+
 JOURNEYS = [
     emptied_person_in_new_fingerprint_is_asked_for,
     overtyped_person_is_not_verified,
     refused_change_of_finger_keeps_the_shown_finger,
+    first_start_grids_show_whole_dates,
 ]
