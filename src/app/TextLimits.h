@@ -16,6 +16,7 @@ struct TextLimit {
 // left whole for the check.
 void ApplyTextLimits(const CDialogControls& controls, std::span<const TextLimit> limits);
 
-// False when an edit holds more than its limit (text set by the program): the operator is told the limit and the edit gets the focus with its text selected.
+// False when an edit holds more than its limit (text set by the program): the operator is told
+// the limit and the edit gets the focus with its text selected.
 bool CheckTextLimits(const CDialogControls& controls, std::span<const TextLimit> limits, IPrompter& prompter,
                      QWidget* owner);
