@@ -330,8 +330,21 @@ void CFingerprintView::ShowCurrentPerson(const char* format)
     PersonRecord person;
     if (!CurrentPersonRecord(person))
         return;
-    m_app.services.progress.ShowStatus(LangText(kCurrentPerson) +
-                                       QString::fromLatin1(format).arg(person.NAME, person.SURNAME));
+    m_app.services.progress.ShowStatus(PersonStatus(format, person));
+}
+
+QString CFingerprintView::PersonStatus(const char* format, const PersonRecord& person)
+{
+    return LangText(kCurrentPerson) + QString::fromLatin1(format).arg(person.NAME, person.SURNAME);
+}
+
+void CFingerprintView::ShowCurrentPersonStatus()
+{
+    PersonRecord person;
+    const QString text = CurrentPersonRecord(person) ? PersonStatus(kPersonChangedFormat, person) : LangText(kReady);
+    IWorkProgress& progress = m_app.services.progress;
+    if (progress.StatusText() != text)
+        progress.ShowStatus(text);
 }
 
 void CFingerprintView::FilterFingerprints()
