@@ -33,6 +33,8 @@ using namespace TextId;
 constexpr const char* kSelectPersons = "select * from Persons order by PERID";
 // One person's fingerprints through the PERID index, never a filter over every fingerprint.
 constexpr const char* kSelectPersonFingerprints = "select * from Fingerprints where PERID = ? order by FPID";
+// The PERID no person has: the fingerprints of no one.
+constexpr int kNoPerson = -1;
 // Where a person's row is in the persons list, found through the key's index.
 constexpr const char* kCountPersonsBefore = "select count(*) from Persons where PERID < ?";
 // The fingerprints' owner is the current person already.
@@ -213,7 +215,7 @@ bool CFingerprintView::Initialise()
         ShowError(kFailedToBindToPersonsRecord);
         return false;
     }
-    if (!m_fingerprints->Open(connection, engine, QString::fromLatin1(kSelectPersonFingerprints), {-1})) {
+    if (!m_fingerprints->Open(connection, engine, QString::fromLatin1(kSelectPersonFingerprints), {kNoPerson})) {
         ShowError(kFailedToBindToFingerprintsRecord);
         return false;
     }
@@ -349,9 +351,9 @@ void CFingerprintView::ShowCurrentPersonStatus()
 
 void CFingerprintView::FilterFingerprints()
 {
-    if (m_persons->rowCount() == 0)
-        return;
-    m_fingerprints->Reopen({CurrentPerson()});
+    // With no person left (another program may have deleted them all) no fingerprint is shown,
+    // rather than those of the person shown last.
+    m_fingerprints->Reopen({m_persons->rowCount() == 0 ? kNoPerson : CurrentPerson()});
     m_fingerprintsGrid->SetCurrentRow(0);
     ApplyColumnWidths();
 }

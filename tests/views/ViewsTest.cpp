@@ -117,6 +117,20 @@ private slots:
         QCOMPARE(view.CurrentPerson(), -1);
     }
 
+    void managerShowsNoFingerprintOnceAnotherProgramDeletedEveryPerson()
+    {
+        CViewFixture fixture;
+        CManagerData data(fixture);
+        CFingerprintView view(fixture.app);
+        QCOMPARE(GridRows(view.FingerprintsGrid()).size(), 2);
+        for (const char* table : {"Events", "datafp4", "Fingerprints", "Persons"})
+            QVERIFY(fixture.Execute(QStringLiteral("delete from %1").arg(QLatin1String(table))));
+        view.UpdateView();
+        QVERIFY(GridRows(view.PersonsGrid()).isEmpty());
+        QVERIFY(GridRows(view.FingerprintsGrid()).isEmpty());
+        QCOMPARE(view.CurrentPerson(), -1);
+    }
+
     void managerWidthsAppliedRememberedAndKeptOverRefresh()
     {
         CViewFixture fixture;
