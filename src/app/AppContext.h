@@ -34,4 +34,9 @@ struct CAppContext {
     EnrolmentDialogs enrolment;
     CaptureDialogs captureDialogs;
     SearchState search;
+
+    // The widths of a kind of grid came from no file (the first start): a column whose text
+    // does not fit its width grows to fit, until the operator sizes it.
+    bool fitEventColumns = false;
+    bool fitManagerColumns = false;
 };

@@ -42,13 +42,14 @@ void WriteInts(CRecordWriter& out, const std::array<std::int32_t, N>& values)
 // Both files: the record is replaced only by a file read in full, and reset to the defaults
 // otherwise.
 template <typename Columns, typename ReadValues>
-void LoadColumns(Columns& columns, const QString& path, std::string_view magic, ReadValues readValues)
+bool LoadColumns(Columns& columns, const QString& path, std::string_view magic, ReadValues readValues)
 {
     CRecordReader in(path);
     in.Magic(magic);
     Columns read;
     readValues(in, read);
     columns = in.Ok() ? read : Columns{};
+    return in.Ok();
 }
 
 template <typename Columns, typename WriteValues>
@@ -70,11 +71,11 @@ QString ProgramFileOf(const char* name) { return ProgramFile(QString::fromLatin1
 
 } // namespace
 
-void LoadEventColumns(EventColumns& columns) { LoadEventColumns(columns, ProgramFileOf(kEventColumnsFileName)); }
+bool LoadEventColumns(EventColumns& columns) { return LoadEventColumns(columns, ProgramFileOf(kEventColumnsFileName)); }
 
-void LoadEventColumns(EventColumns& columns, const QString& path)
+bool LoadEventColumns(EventColumns& columns, const QString& path)
 {
-    LoadColumns(columns, path, kEventColumnsMagic, [](CRecordReader& in, EventColumns& read) {
+    return LoadColumns(columns, path, kEventColumnsMagic, [](CRecordReader& in, EventColumns& read) {
         ReadFloats(in, read.widths);
         ReadInts(in, read.storedValues);
     });
@@ -93,14 +94,14 @@ bool SaveEventColumns(EventColumns& columns, const QString& path)
     });
 }
 
-void LoadManagerColumns(ManagerColumns& columns)
+bool LoadManagerColumns(ManagerColumns& columns)
 {
-    LoadManagerColumns(columns, ProgramFileOf(kManagerColumnsFileName));
+    return LoadManagerColumns(columns, ProgramFileOf(kManagerColumnsFileName));
 }
 
-void LoadManagerColumns(ManagerColumns& columns, const QString& path)
+bool LoadManagerColumns(ManagerColumns& columns, const QString& path)
 {
-    LoadColumns(columns, path, kManagerColumnsMagic, [](CRecordReader& in, ManagerColumns& read) {
+    return LoadColumns(columns, path, kManagerColumnsMagic, [](CRecordReader& in, ManagerColumns& read) {
         ReadFloats(in, read.fingerprintWidths);
         ReadFloats(in, read.personWidths);
         ReadInts(in, read.storedValues);

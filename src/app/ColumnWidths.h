@@ -29,17 +29,18 @@ struct ManagerColumns {
     bool operator==(const ManagerColumns&) const = default;
 };
 
-// Loading gives the defaults for a missing, short or foreign file. Saving replaces the file
+// Loading gives the defaults for a missing, short or foreign file, and is true only when the
+// file gave the widths. Saving replaces the file
 // (the old one stays on any failure); it is false when the file cannot be created or a write fails, and when not even
 // the magic text could be written the record is reset to its defaults as well.
 // Without a path the file of the program folder is used.
 
-void LoadEventColumns(EventColumns& columns);
-void LoadEventColumns(EventColumns& columns, const QString& path);
+bool LoadEventColumns(EventColumns& columns);
+bool LoadEventColumns(EventColumns& columns, const QString& path);
 bool SaveEventColumns(EventColumns& columns);
 bool SaveEventColumns(EventColumns& columns, const QString& path);
 
-void LoadManagerColumns(ManagerColumns& columns);
-void LoadManagerColumns(ManagerColumns& columns, const QString& path);
+bool LoadManagerColumns(ManagerColumns& columns);
+bool LoadManagerColumns(ManagerColumns& columns, const QString& path);
 bool SaveManagerColumns(ManagerColumns& columns);
 bool SaveManagerColumns(ManagerColumns& columns, const QString& path);

@@ -28,6 +28,8 @@
 #include "views/PropertiesDlg.h"
 #include "views/ViewEvent.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMetaObject>
 #include <QAction>
@@ -141,8 +143,8 @@ bool CLorvaneApp::Start(const QString& programFolder)
 
     if (m_splashShown)
         ShowSplash(kSplashMilliseconds);
-    LoadManagerColumns(m_managerColumns);
-    LoadEventColumns(m_eventColumns);
+    m_context.fitManagerColumns = !LoadManagerColumns(m_managerColumns);
+    m_context.fitEventColumns = !LoadEventColumns(m_eventColumns);
     CreateMainFrame();
     if (!installed)
         services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), installProblem, IPrompter::Icon::Error);
@@ -401,9 +403,24 @@ void CLorvaneApp::RefreshEventViews()
 
 void CLorvaneApp::RefreshManagerViews()
 {
-    const CWaitScope wait(m_context.services.progress, LangText(TextId::kRefreshingFingerprintManagerData));
-    for (QWidget* view : m_frame->Views(WindowKind::Manager))
-        static_cast<CFingerprintView*>(view)->UpdateView();
+    {
+        const CWaitScope wait(m_context.services.progress, LangText(TextId::kRefreshingFingerprintManagerData));
+        for (QWidget* view : m_frame->Views(WindowKind::Manager))
+            static_cast<CFingerprintView*>(view)->UpdateView();
+    }
+    // The text put back may name a person the refresh follows a deletion or renaming of.
+    ShowCurrentPerson();
+}
+
+void CLorvaneApp::ShowCurrentPerson()
+{
+    const QList<QWidget*> managers = m_frame->Views(WindowKind::Manager);
+    if (managers.isEmpty())
+        return;
+    // The active manager's person, or the newest manager's when another window is active.
+    const QMdiSubWindow* active = m_frame->MdiArea()->currentSubWindow();
+    QWidget* manager = active != nullptr && managers.contains(active->widget()) ? active->widget() : managers.last();
+    static_cast<CFingerprintView*>(manager)->ShowCurrentPersonStatus();
 }
 
 void CLorvaneApp::UpdateAllDocuments()

@@ -93,6 +93,8 @@ public:
 private:
     CLorvaneApp(std::unique_ptr<CProgramServices> own, const CServices* services);
     CServices Traced(CServices services);
+    // The status bar names the current person of the active (else the newest) manager.
+    void ShowCurrentPerson();
     // How the USB reader hands a picture to the capture target of the services.
     std::function<void(const std::uint8_t*, std::int32_t, std::int32_t)> ReaderDelivery();
     void CreateMainFrame();

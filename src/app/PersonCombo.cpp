@@ -229,41 +229,53 @@ void CPersonCombo::OnEditTextChanged(const QString& text)
         Complete(text);
         return;
     }
+    FollowText(text);
+}
+
+void CPersonCombo::FollowText(const QString& text)
+{
     const int selected = currentIndex();
     if (selected < 0 || text == itemText(selected))
         return;
-    KeepTextWithoutPerson(text);
+    // OK and the person checks trust the selection, so it must never name a person the text
+    // does not: an emptied or over-typed field would otherwise store or verify the old one.
+    KeepTextWithoutPerson(text, lineEdit()->cursorPosition());
 }
 
 void CPersonCombo::Complete(const QString& text)
 {
     const qsizetype d = text.size() + 1;
     if (d <= g_completedLength && d <= g_typedLength) {
-        // The text did not grow: a deletion is left as it is.
+        // The text did not grow: a deletion is not completed again, but the person it no
+        // longer names is no longer chosen.
         g_completedLength = d;
+        FollowText(text);
         return;
     }
     g_typedLength = d;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        FollowText(text);
         return;
+    }
     const int index = FindPrefix(text);
     if (index >= 0) {
         SelectCompleted(index, d - 1);
         return;
     }
-    KeepTextWithoutPerson(text);
+    KeepTextWithoutPerson(text, text.size());
 }
 
-void CPersonCombo::KeepTextWithoutPerson(const QString& text)
+void CPersonCombo::KeepTextWithoutPerson(const QString& text, qsizetype caret)
 {
     {
         COwnChange change;
         setCurrentIndex(-1);
     }
-    // Clearing the selection empties the edit field; the typed text goes back, caret at its end.
+    // Clearing the selection empties the edit field; the typed text goes back, the caret where
+    // the operator left it.
     COwnChange change;
     setEditText(text);
-    lineEdit()->setCursorPosition(static_cast<int>(text.size()));
+    lineEdit()->setCursorPosition(static_cast<int>(caret));
 }
 
 void CPersonCombo::OnSelectionChanged()

@@ -49,7 +49,9 @@ private:
     void OnEditTextChanged(const QString& text);
     void OnSelectionChanged();
     void Complete(const QString& text);
-    void KeepTextWithoutPerson(const QString& text);
+    void KeepTextWithoutPerson(const QString& text, qsizetype caret);
+    // Drops the selected person when the edited text no longer is that person's text.
+    void FollowText(const QString& text);
     // The first item (in list order) whose first `length` characters equal `prefix`, ignoring
     // case; -1 when none.
     int FindPrefix(const QString& prefix) const;

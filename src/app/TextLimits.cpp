@@ -5,25 +5,42 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 
-// Typing stops at the limit, but text the program puts in keeps its length (a plain maximum
-// length would cut it silently) until OK refuses it; shortening an over-long text is allowed.
+// Typing stops at the limit and a paste inserts what fits, but text the program puts in keeps
+// its length (a plain maximum length would cut it silently) until OK refuses it; shortening an
+// over-long text is allowed.
 class CLengthLimit final : public QValidator {
 public:
-    CLengthLimit(QLineEdit* edit, int maxLength) : QValidator(edit), m_maxLength(maxLength), m_length(edit->text().size())
+    CLengthLimit(QLineEdit* edit, int maxLength) : QValidator(edit), m_maxLength(maxLength), m_before(edit->text())
     {
-        // While a change is checked the edit already holds it, so the length before is kept here.
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_length = text.size(); });
+        // While a change is checked the edit already holds it, so the text before is kept here.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
     }
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& cursor) const override
     {
-        return input.size() > m_maxLength && input.size() > m_length ? Invalid : Acceptable;
+        const qsizetype allowed = std::max<qsizetype>(m_maxLength, m_before.size());
+        const qsizetype excess = input.size() - allowed;
+        if (excess <= 0)
+            return Acceptable;
+        // The program's own text (setText clears the undo history) stays whole for OK to refuse.
+        const auto* edit = static_cast<const QLineEdit*>(parent());
+        if (!edit->isUndoAvailable())
+            return Invalid;
+        // The inserted text ends at the cursor: its tail beyond the limit is dropped.
+        if (excess > cursor)
+            return Invalid;
+        input.remove(cursor - excess, excess);
+        cursor -= static_cast<int>(excess);
+        // Nothing of it fits: the edit stays as it was, as when typing at the limit.
+        return input == m_before ? Invalid : Acceptable;
     }
 
 private:
     int m_maxLength;
-    qsizetype m_length;
+    QString m_before;
 };
 
 // The toolkit's own wording: the language file has no number for it.

@@ -12,10 +12,11 @@ struct TextLimit {
     int maxLength;
 };
 
-// Typing stops at each edit's limit; text set by the program is left whole for the check.
+// Typing stops at each edit's limit and a paste inserts what fits; text set by the program is
+// left whole for the check.
 void ApplyTextLimits(const CDialogControls& controls, std::span<const TextLimit> limits);
 
-// False when an edit holds more than its limit (text set by the program or pasted past the
-// limit): the operator is told the limit and the edit gets the focus with its text selected.
+// False when an edit holds more than its limit (text set by the program): the operator is told
+// the limit and the edit gets the focus with its text selected.
 bool CheckTextLimits(const CDialogControls& controls, std::span<const TextLimit> limits, IPrompter& prompter,
                      QWidget* owner);

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -138,9 +139,14 @@ void CFingerprintsDlg::SelectionChanged(int row)
         return;
     if (m_shown >= 0) {
         if (!CheckPerson()) {
+            // The view is still handling the click or key that made this change and would
+            // select the refused entry after it; the shown entry is put back once it is done,
+            // and the changes the view makes until then show nothing.
             m_reselecting = true;
-            m_list->setCurrentRow(m_shown);
-            m_reselecting = false;
+            QTimer::singleShot(0, this, [this] {
+                m_list->setCurrentRow(m_shown, QItemSelectionModel::ClearAndSelect);
+                m_reselecting = false;
+            });
             return;
         }
         StoreShownEntry();

@@ -66,6 +66,7 @@ private:
     CFingerCombo* m_fingers = nullptr;
     CImagePanel* m_panel = nullptr;
     int m_shown = -1;
-    // Set while the list is put back on the shown entry, so that doing so shows nothing.
+    // Set from a refused change until the list is back on the shown entry, so that neither
+    // the view's own changes meanwhile nor putting it back show anything.
     bool m_reselecting = false;
 };

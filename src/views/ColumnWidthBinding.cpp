@@ -1,9 +1,13 @@
 #include "views/ColumnWidthBinding.h"
 
-void ApplyColumnWidths(CDataGrid& grid, std::span<const float> widths)
+void ApplyColumnWidths(CDataGrid& grid, std::span<float> widths, bool fitText)
 {
-    for (std::size_t column = 0; column < widths.size(); ++column)
-        grid.SetColumnWidth(static_cast<int>(column), widths[column]);
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        const int index = static_cast<int>(column);
+        grid.SetColumnWidth(index, widths[column]);
+        if (fitText && grid.GrowColumnToFit(index))
+            widths[column] = grid.ColumnWidth(index);
+    }
 }
 
 void KeepColumnWidths(CDataGrid& grid, std::span<float> widths)

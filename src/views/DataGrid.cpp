@@ -78,9 +78,13 @@ CDataGrid::CDataGrid(QWidget* parent) : QWidget(parent)
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->verticalHeader()->hide();
+    // Tab goes on to the next control of the window; the arrow keys move between cells.
+    m_table->setTabKeyNavigation(false);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
-        if (!m_settingWidths)
-            emit columnResized(column);
+        if (m_settingWidths)
+            return;
+        m_operatorSized.insert(column);
+        emit columnResized(column);
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -155,6 +159,20 @@ void CDataGrid::SetColumnWidth(int column, float width)
 float CDataGrid::ColumnWidth(int column) const
 {
     return PixelsToColumnWidth(m_table->columnWidth(column), m_table->logicalDpiX());
+}
+
+bool CDataGrid::GrowColumnToFit(int column)
+{
+    if (!m_source || column < 0 || column >= m_source->columnCount() || m_operatorSized.contains(column))
+        return false;
+    // Public on the base class only.
+    const QAbstractItemView* view = m_table;
+    const int needed = std::max(view->sizeHintForColumn(column), m_table->horizontalHeader()->sectionSizeHint(column));
+    if (needed <= m_table->columnWidth(column))
+        return false;
+    CWidthChange change(m_settingWidths);
+    m_table->setColumnWidth(column, needed);
+    return true;
 }
 
 int CDataGrid::CurrentRow() const

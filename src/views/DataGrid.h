@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 class CRecordSource;
@@ -34,6 +35,9 @@ public:
     // Widths in the records' unit (points); columns the grid does not have are ignored.
     void SetColumnWidth(int column, float width);
     float ColumnWidth(int column) const;
+    // Widens a column whose caption or shown cells do not fit, unless the operator has sized
+    // it; true when it grew.
+    bool GrowColumnToFit(int column);
 
     // -1 when no row is current. Making a row current reads the batches up to it.
     int CurrentRow() const;
@@ -61,6 +65,7 @@ private:
     QTableView* m_table = nullptr;
     CRecordSource* m_source = nullptr;
     QList<int> m_removedColumns;
+    QSet<int> m_operatorSized;
     int m_keptRow = -1;
     bool m_settingWidths = false;
 };

@@ -19,6 +19,7 @@ constexpr double kHeadsTop = 12;
 constexpr double kDateLeft = 15;
 constexpr double kSimilarityLeft = 65;
 constexpr double kPersonLeft = 100;
+constexpr double kColumnGap = 2; // between a cut text and the next column
 constexpr double kFirstRowTop = 20;
 constexpr double kRowStep = 7;
 constexpr double kRowsEnd = 250; // a row starts above this
@@ -55,6 +56,27 @@ void TextAt(QPainter& painter, const CPageScale& scale, double leftMm, double to
     painter.drawText(QPointF(scale.X(leftMm), scale.Y(topMm) + metrics.ascent()), text);
 }
 
+// A column's text, cut short with an ellipsis where it would reach the next column.
+void CellAt(QPainter& painter, const CPageScale& scale, double leftMm, double rightMm, double topMm, const QString& text)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    TextAt(painter, scale, leftMm, topMm, metrics.elidedText(text, Qt::ElideRight, scale.X(rightMm - leftMm)));
+}
+
+// "NAME SURNAME" within the width: the name gives way first, since the surname is what a
+// reader looks a person up by; a surname too long on its own is cut itself.
+QString PersonText(const QFontMetricsF& metrics, const QString& name, const QString& surname, qreal width)
+{
+    const QString whole = name + QLatin1Char(' ') + surname;
+    if (metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    const QString tail = QLatin1Char(' ') + surname;
+    const qreal left = width - metrics.horizontalAdvance(tail);
+    if (left <= 0)
+        return metrics.elidedText(surname, Qt::ElideRight, width);
+    return metrics.elidedText(name, Qt::ElideRight, left) + tail;
+}
+
 void RuleAt(QPainter& painter, const CPageScale& scale, double topMm)
 {
     painter.drawLine(QPointF(scale.X(kRuleMargin), scale.Y(topMm)),
@@ -76,6 +98,8 @@ bool PaintEventReportPage(QPainter& painter, const EventReportRows& rows, int pa
     TextAt(painter, scale, kSimilarityLeft, kHeadsTop, LangText(TextId::kSIMILARITY));
     TextAt(painter, scale, kPersonLeft, kHeadsTop, LangText(TextId::kPERSON));
 
+    // The person column ends where the rules do.
+    const double personRight = scale.WidthMm() - kRuleMargin;
     int rowsPerPage = 0;
     for (double top = kFirstRowTop; top < kRowsEnd; top += kRowStep)
         ++rowsPerPage;
@@ -84,9 +108,11 @@ bool PaintEventReportPage(QPainter& painter, const EventReportRows& rows, int pa
     EventReportRow row;
     bool more = rows(index, row);
     for (; more && top < kRowsEnd; top += kRowStep) {
-        TextAt(painter, scale, kDateLeft, top, locale.toString(row.date, QLocale::ShortFormat));
-        TextAt(painter, scale, kSimilarityLeft, top, QString::number(row.similarity));
-        TextAt(painter, scale, kPersonLeft, top, row.name + QLatin1Char(' ') + row.surname + QLatin1Char(' '));
+        CellAt(painter, scale, kDateLeft, kSimilarityLeft - kColumnGap, top, locale.toString(row.date, QLocale::ShortFormat));
+        CellAt(painter, scale, kSimilarityLeft, kPersonLeft - kColumnGap, top, QString::number(row.similarity));
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        TextAt(painter, scale, kPersonLeft, top,
+               PersonText(metrics, row.name, row.surname, scale.X(personRight - kPersonLeft)));
         more = rows(++index, row);
     }
 

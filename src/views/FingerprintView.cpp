@@ -33,6 +33,8 @@ using namespace TextId;
 constexpr const char* kSelectPersons = "select * from Persons order by PERID";
 // One person's fingerprints through the PERID index, never a filter over every fingerprint.
 constexpr const char* kSelectPersonFingerprints = "select * from Fingerprints where PERID = ? order by FPID";
+// The PERID no person has: the fingerprints of no one.
+constexpr int kNoPerson = -1;
 // Where a person's row is in the persons list, found through the key's index.
 constexpr const char* kCountPersonsBefore = "select count(*) from Persons where PERID < ?";
 // The fingerprints' owner is the current person already.
@@ -213,7 +215,7 @@ bool CFingerprintView::Initialise()
         ShowError(kFailedToBindToPersonsRecord);
         return false;
     }
-    if (!m_fingerprints->Open(connection, engine, QString::fromLatin1(kSelectPersonFingerprints), {-1})) {
+    if (!m_fingerprints->Open(connection, engine, QString::fromLatin1(kSelectPersonFingerprints), {kNoPerson})) {
         ShowError(kFailedToBindToFingerprintsRecord);
         return false;
     }
@@ -330,23 +332,36 @@ void CFingerprintView::ShowCurrentPerson(const char* format)
     PersonRecord person;
     if (!CurrentPersonRecord(person))
         return;
-    m_app.services.progress.ShowStatus(LangText(kCurrentPerson) +
-                                       QString::fromLatin1(format).arg(person.NAME, person.SURNAME));
+    m_app.services.progress.ShowStatus(PersonStatus(format, person));
+}
+
+QString CFingerprintView::PersonStatus(const char* format, const PersonRecord& person)
+{
+    return LangText(kCurrentPerson) + QString::fromLatin1(format).arg(person.NAME, person.SURNAME);
+}
+
+void CFingerprintView::ShowCurrentPersonStatus()
+{
+    PersonRecord person;
+    const QString text = CurrentPersonRecord(person) ? PersonStatus(kPersonChangedFormat, person) : LangText(kReady);
+    IWorkProgress& progress = m_app.services.progress;
+    if (progress.StatusText() != text)
+        progress.ShowStatus(text);
 }
 
 void CFingerprintView::FilterFingerprints()
 {
-    if (m_persons->rowCount() == 0)
-        return;
-    m_fingerprints->Reopen({CurrentPerson()});
+    // With no person left (another program may have deleted them all) no fingerprint is shown,
+    // rather than those of the person shown last.
+    m_fingerprints->Reopen({m_persons->rowCount() == 0 ? kNoPerson : CurrentPerson()});
     m_fingerprintsGrid->SetCurrentRow(0);
     ApplyColumnWidths();
 }
 
 void CFingerprintView::ApplyColumnWidths()
 {
-    ::ApplyColumnWidths(*m_personsGrid, m_app.managerColumns.personWidths);
-    ::ApplyColumnWidths(*m_fingerprintsGrid, m_app.managerColumns.fingerprintWidths);
+    ::ApplyColumnWidths(*m_personsGrid, m_app.managerColumns.personWidths, m_app.fitManagerColumns);
+    ::ApplyColumnWidths(*m_fingerprintsGrid, m_app.managerColumns.fingerprintWidths, m_app.fitManagerColumns);
 }
 
 void CFingerprintView::UpdateView()

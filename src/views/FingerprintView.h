@@ -28,6 +28,8 @@ public:
 
     // Reads persons and fingerprints again, staying on the current person.
     void UpdateView();
+    // The status bar names the current person, or says "Ready" when there is none.
+    void ShowCurrentPersonStatus();
 
     // The commands of the buttons.
     enum class Move { First, Previous, Next, Last };
@@ -58,6 +60,7 @@ private:
     void LayOut();
     void CurrentPersonChanged();
     void ShowCurrentPerson(const char* format);
+    static QString PersonStatus(const char* format, const PersonRecord& person);
     void FilterFingerprints();
     void ApplyColumnWidths();
     void ShowAddMenu();

@@ -167,7 +167,7 @@ bool CViewEvent::Initialise()
         return false;
     m_grid->SetSource(m_events);
     m_grid->RemoveColumn(kEventPeridColumn);
-    ApplyColumnWidths(*m_grid, m_app.eventColumns.widths);
+    ApplyColumnWidths(*m_grid, m_app.eventColumns.widths, m_app.fitEventColumns);
     m_initialized = true;
     return true;
 }
@@ -206,7 +206,7 @@ void CViewEvent::ApplyFilters()
     }
     const EventQuery query = EventRowsQuery(m_filter);
     m_events->Open(m_app.database.Connection(), m_app.database.Engine(), query.text, query.values);
-    ApplyColumnWidths(*m_grid, m_app.eventColumns.widths);
+    ApplyColumnWidths(*m_grid, m_app.eventColumns.widths, m_app.fitEventColumns);
 }
 
 void CViewEvent::UpdateView()
@@ -218,7 +218,7 @@ void CViewEvent::UpdateView()
     }
     m_events->Requery();
     FillPersonChooser();
-    ApplyColumnWidths(*m_grid, m_app.eventColumns.widths);
+    ApplyColumnWidths(*m_grid, m_app.eventColumns.widths, m_app.fitEventColumns);
 }
 
 bool CViewEvent::eventFilter(QObject* watched, QEvent* event)

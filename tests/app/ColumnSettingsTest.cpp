@@ -37,7 +37,7 @@ struct ColumnFile<EventColumns> {
     static constexpr std::string_view kMagic = "EVVisualAtributes";
     static constexpr std::size_t kSize = 49;
     static EventColumns Changed() { return ChangedEventColumns(); }
-    static void Load(EventColumns& c, const QString& path) { LoadEventColumns(c, path); }
+    static bool Load(EventColumns& c, const QString& path) { return LoadEventColumns(c, path); }
     static bool Save(EventColumns& c, const QString& path) { return SaveEventColumns(c, path); }
     static CFileBytes Expected(const EventColumns& c)
     {
@@ -54,7 +54,7 @@ struct ColumnFile<ManagerColumns> {
     static constexpr std::string_view kMagic = "FPMVisualAtributes";
     static constexpr std::size_t kSize = 58;
     static ManagerColumns Changed() { return ChangedManagerColumns(); }
-    static void Load(ManagerColumns& c, const QString& path) { LoadManagerColumns(c, path); }
+    static bool Load(ManagerColumns& c, const QString& path) { return LoadManagerColumns(c, path); }
     static bool Save(ManagerColumns& c, const QString& path) { return SaveManagerColumns(c, path); }
     static CFileBytes Expected(const ManagerColumns& c)
     {
@@ -76,11 +76,13 @@ protected:
     Columns Loaded(const std::filesystem::path& path)
     {
         Columns columns = ColumnFile<Columns>::Changed();
-        ColumnFile<Columns>::Load(columns, ToQString(path));
+        // Only a file read in full counts as the operator's widths (the grids fit the rest).
+        m_fromFile = ColumnFile<Columns>::Load(columns, ToQString(path));
         return columns;
     }
 
     CTempDir m_dir;
+    bool m_fromFile = false;
 };
 
 using ColumnRecords = ::testing::Types<EventColumns, ManagerColumns>;
@@ -109,13 +111,19 @@ TYPED_TEST(ColumnSettingsTest, MissingShortOrForeignFileGivesDefaults)
         SCOPED_TRACE(size);
         WriteFileBytes(this->m_dir / "file", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)});
         EXPECT_EQ(this->Loaded(this->m_dir / "file"), TypeParam{});
+        EXPECT_FALSE(this->m_fromFile);
     }
     std::vector<std::uint8_t> foreign = good;
     foreign[1] ^= 0x20; // the case of one letter
     WriteFileBytes(this->m_dir / "file", foreign);
     EXPECT_EQ(this->Loaded(this->m_dir / "file"), TypeParam{});
+    EXPECT_FALSE(this->m_fromFile);
 
     EXPECT_EQ(this->Loaded(this->m_dir / "absent"), TypeParam{});
+    EXPECT_FALSE(this->m_fromFile);
+    WriteFileBytes(this->m_dir / "file", good);
+    EXPECT_EQ(this->Loaded(this->m_dir / "file"), File::Changed());
+    EXPECT_TRUE(this->m_fromFile);
 }
 
 TYPED_TEST(ColumnSettingsTest, FailedSaveResetsTheRecordOnlyWhenTheMagicCouldNotBeWritten)

@@ -15,6 +15,7 @@
 #include "ModalDialogs.h"
 #include "ScriptedServices.h"
 #include "views/FingerprintView.h"
+#include "views/PersonsDataDlg.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -251,6 +252,40 @@ private slots:
         QTest::addColumn<QString>("action");
         for (const char* name : {"verificationAction", "identificationAction", "fingerprintDatabaseAction", "eventViewerAction"})
             QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    // A refresh puts back the status text it found, which may name a person just deleted or
+    // renamed: after the manager's changes the status bar names the person now current.
+    void statusBarNamesThePersonCurrentAfterAChange()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        for (const auto& [name, surname] : {std::pair{"John", "Smith"}, std::pair{"Ann", "Brown"}}) {
+            PersonRecord person;
+            person.NAME = QString::fromLatin1(name);
+            person.SURNAME = QString::fromLatin1(surname);
+            QVERIFY(run.app.Database().AddPerson(person) >= 0);
+        }
+        run.Action("refreshDatabaseAction")->trigger();
+        QCOMPARE(run.services.progress.StatusText(), QStringLiteral("Current person:John Smith."));
+        const QWidget& manager = *run.Frame().Views(WindowKind::Manager).first();
+        auto button = [&manager](const char* name) { return manager.findChild<QPushButton*>(QString::fromLatin1(name)); };
+
+        run.services.prompter.QueueAnswer(IPrompter::Answer::Yes);
+        button("deletePersonButton")->click();
+        QCOMPARE(run.services.progress.StatusText(), QStringLiteral("Current person:Ann Brown."));
+
+        const auto renamed = WhenOpened<CPersonsDataDlg>(Opened::Modal, [](CPersonsDataDlg* dialog) {
+            dialog->SetTexts(QStringLiteral("Anne"), QStringLiteral("Browning"), QString());
+            dialog->accept();
+        });
+        button("editPersonButton")->click();
+        QVERIFY(*renamed);
+        QCOMPARE(run.services.progress.StatusText(), QStringLiteral("Current person:Anne Browning."));
+
+        run.services.prompter.QueueAnswer(IPrompter::Answer::Yes);
+        button("deletePersonButton")->click();
+        QCOMPARE(run.services.progress.StatusText(), Text(TextId::kReady));
     }
 
     void databaseCommandsRefuseWithoutDatabase()

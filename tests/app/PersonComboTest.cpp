@@ -19,6 +19,7 @@ struct Step {
     QString text;
     QString selected; // the selected part of the edit field
     int index;        // the selected item, -1 for none
+    bool overType = false; // the whole text is selected first, so the keys replace it
 };
 
 struct Session {
@@ -40,7 +41,11 @@ const std::vector<Session>& Sessions()
           {"h", "Smith John", " John", 0},
           {"e", "Smithers Anna", "rs Anna", 1}}},
         {"backspace removes the tail and does not complete", true, -1,
-         {{"smi", "Smith John", "th John", 0}, {"", "Smi", "", 0}, {"", "Sm", "", 0}, {"i", "Smith John", "th John", 0}}},
+         {{"smi", "Smith John", "th John", 0}, {"", "Smi", "", -1}, {"", "Sm", "", -1}, {"i", "Smith John", "th John", 0}}},
+        // The selection follows the text: a text that is no person's text names nobody, so
+        // OK cannot store or verify the person the operator erased.
+        {"emptied field names nobody", true, -1, {{"bro", "Brown Ann", "wn Ann", 2}, {"", "", "", -1, true}}},
+        {"over-typed field names nobody", true, -1, {{"bro", "Brown Ann", "wn Ann", 2}, {"s", "s", "", -1, true}}},
         {"text nobody has stays typed", true, -1,
          {{"smx", "Smx", "", -1}, {"y", "Smxy", "", -1}}},
         {"no person begins with the first key", true, -1, {{"q", "q", "", -1}}},
@@ -93,6 +98,8 @@ private slots:
             combo.setCurrentIndex(s.chosenFirst);
         QLineEdit* edit = combo.lineEdit();
         for (const Step& step : s.steps) {
+            if (step.overType)
+                edit->selectAll();
             if (step.keys.isEmpty())
                 QTest::keyClick(edit, Qt::Key_Backspace);
             else

@@ -426,6 +426,60 @@ private slots:
         QCOMPARE(Count(fixture, QStringLiteral("select count(*) from Persons")), 1);
     }
 
+    // The operator erases the chosen person or types over it with keys: OK must ask for a
+    // person, never store the fingerprint for the one no longer named.
+    void erasedOrOvertypedPersonIsAskedFor_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed"); // typed over the whole text; empty: erased
+        QTest::addColumn<int>("caption");
+        QTest::newRow("New, erased") << int(Mode::New) << QString() << int(kNoTextInPersonsListDetected);
+        QTest::newRow("New, over-typed") << int(Mode::New) << QStringLiteral("z") << int(kCurrentTextIsNotValidPerson);
+        QTest::newRow("Modify, erased") << int(Mode::Modify) << QString() << int(kNoTextInPersonsListDetected);
+        QTest::newRow("Modify, over-typed") << int(Mode::Modify) << QStringLiteral("z")
+                                            << int(kCurrentTextIsNotValidPerson);
+    }
+
+    void erasedOrOvertypedPersonIsAskedFor()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(int, caption);
+        CViewFixture fixture;
+        fixture.settings.qualityControlEnrollment = false;
+        fixture.settings.checkNameWhileWriting = true;
+        const std::int32_t smith = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
+        fixture.AddPerson(QStringLiteral("Ann"), QStringLiteral("Brown"));
+        auto dialog = OpenDialog(fixture, Mode(mode), smith);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        // An unreadable file still enables OK.
+        fixture.services.files.QueueAnswer(QStringLiteral("/nonexistent/print.tif"));
+        dialog->LoadFromFile();
+        auto* persons = Control<CPersonCombo>(*dialog, "personList");
+        QCOMPARE(persons->SelectedPerson(), smith);
+        QLineEdit* edit = persons->lineEdit();
+        edit->setFocus();
+        // A completed name first, as the operator would have typed it.
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("bro"));
+        QCOMPARE(edit->text(), QStringLiteral("Brown Ann"));
+        edit->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(persons->SelectedPerson(), -1);
+        fixture.services.prompter.QueueAnswer(Answer::No);
+        Click(*dialog, "okButton");
+        QVERIFY(dialog->result() != QDialog::Accepted);
+        QVERIFY(dialog->isVisible());
+        const auto& calls = fixture.services.prompter.Calls();
+        QVERIFY2(calls.size() == 1, qPrintable(fixture.services.prompter.Transcript()));
+        QCOMPARE(calls[0].caption, LangText(caption));
+    }
+
     void typedNameIsFoundOrAdded()
     {
         CViewFixture fixture;

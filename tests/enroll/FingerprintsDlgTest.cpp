@@ -350,7 +350,7 @@ private slots:
         if (person.isEmpty()) {
             // Refused: the first finger stays shown and keeps what it had.
             QCOMPARE(dialog.ShownEntry(), 0);
-            QCOMPARE(list->currentRow(), 0);
+            QTRY_COMPARE(list->currentRow(), 0);
             QCOMPARE(result.attributes[0].description, QString());
             QCOMPARE(Control<QLineEdit>(dialog, "descriptionEdit")->text(), QStringLiteral("first"));
         } else {
@@ -359,6 +359,48 @@ private slots:
             QCOMPARE(result.attributes[0].description, QStringLiteral("first"));
         }
         QCOMPARE(refreshes, person == QStringLiteral("Green") ? 1 : 0);
+    }
+
+    // A change of finger refused by a click or an arrow key: the list shows the finger whose
+    // values the controls hold, highlighted alone, once the view is done with the click or key.
+    void refusedChangeKeepsTheShownFingerHighlighted_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("click") << true;
+        QTest::newRow("arrow key") << false;
+    }
+
+    void refusedChangeKeepsTheShownFingerHighlighted()
+    {
+        QFETCH(bool, byClick);
+        CViewFixture fixture;
+        const std::int32_t smith = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
+        HandEnrollResult result = Captured({{1, 1}, {1, 2}, {1, 3}});
+        CFingerprintsDlg dialog(fixture.app, smith, result);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        TypePerson(dialog, QString());
+        fixture.services.prompter.QueueAnswer(Answer::No);
+        auto* list = Control<QListWidget>(dialog, "entryList");
+        if (byClick) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        } else {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        QTest::qWait(50);
+        QCOMPARE(fixture.services.prompter.Calls().size(), 1);
+        QCOMPARE(fixture.services.prompter.Calls()[0].caption, LangText(kNoTextInPersonsListDetected));
+        QCOMPARE(dialog.ShownEntry(), 0);
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+        // The next choice is checked against the finger shown, and goes ahead once a person is named.
+        QTest::keyClicks(Control<CPersonCombo>(dialog, "personList")->lineEdit(), QStringLiteral("smi"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+        QTest::qWait(50);
+        QCOMPARE(dialog.ShownEntry(), 2);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
+        QCOMPARE(result.attributes[0].perid, smith);
     }
 
     void okKeepsTheShownFingerCancelDropsIt_data()

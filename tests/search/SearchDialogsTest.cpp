@@ -266,6 +266,26 @@ private slots:
         QVERIFY(Control<QPushButton>(*dialog, "verifyButton")->isEnabled());
     }
 
+    // "z" typed over a completed "Brown Ann" names nobody: nothing is verified or logged.
+    void overtypedPersonIsNotVerified()
+    {
+        fixture->settings.checkNameWhileWriting = true;
+        QVERIFY(Enroll(Person(QStringLiteral("Ann"), QStringLiteral("Brown")), "102_1.tif") > 0);
+        CModalScript script;
+        auto dialog = VerificationOn("102_3.tif", QString());
+        QLineEdit* edit = Control<CPersonCombo>(*dialog, "personChooser")->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("bro"));
+        QCOMPARE(edit->text(), QStringLiteral("Brown Ann"));
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("z"));
+        Click(*dialog, "verifyButton");
+        QVERIFY2(Services().prompter.ShowedOnlyMessage(QString(), LangText(kSelectOrEnterValidPersonsName)),
+                 qPrintable(Services().prompter.Transcript()));
+        QVERIFY(script.results.isEmpty());
+        QVERIFY(Events().isEmpty());
+    }
+
     void filterListNamesEachFingerprintAndNarrowsTheSearch()
     {
         const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));

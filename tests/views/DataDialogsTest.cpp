@@ -14,7 +14,9 @@
 #include "views/HandCombo.h"
 #include "views/PersonFingerprintDataDlg.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -334,6 +336,46 @@ private slots:
         ClickOk(dialog);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.Data().person.SURNAME.size(), 50);
+    }
+
+    // A paste takes what fits of the pasted text at the caret (Ctrl+V, as the operator pastes).
+    void pasteInsertsWhatFits_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("selected"); // characters selected from the caret on
+        QTest::addColumn<QString>("after");
+        const QString pasted = QString(30, QLatin1Char('p')) + QString(30, QLatin1Char('q'));
+        QTest::newRow("empty field") << QString() << 0 << 0 << pasted.left(50);
+        QTest::newRow("inside a text") << QStringLiteral("abcd") << 2 << 0
+                                       << QStringLiteral("ab") + pasted.left(46) + QStringLiteral("cd");
+        QTest::newRow("over a selection") << QStringLiteral("abcd") << 1 << 2
+                                          << QStringLiteral("a") + pasted.left(48) + QStringLiteral("d");
+        QTest::newRow("full field") << QString(50, QLatin1Char('f')) << 50 << 0 << QString(50, QLatin1Char('f'));
+        QTest::newRow("after a text") << QStringLiteral("ab") << 2 << 0 << QStringLiteral("ab") + pasted.left(48);
+    }
+
+    void pasteInsertsWhatFits()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(int, selected);
+        QFETCH(QString, after);
+        CViewFixture fixture;
+        CPersonFingerprintDataDlg dialog(fixture.app);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* surname = Control<QLineEdit>(dialog, "surnameEdit");
+        surname->setFocus();
+        QTest::keyClicks(surname, before);
+        surname->setCursorPosition(caret);
+        if (selected > 0)
+            surname->cursorForward(true, selected);
+        QGuiApplication::clipboard()->setText(QString(30, QLatin1Char('p')) + QString(30, QLatin1Char('q')));
+        QTest::keyClick(surname, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(surname->text(), after);
+        if (after != before)
+            QCOMPARE(surname->cursorPosition(), after.size() - (before.size() - caret - selected));
     }
 
     void tooLongTextIsRefusedAndTheDialogStaysOpen_data()

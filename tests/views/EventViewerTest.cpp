@@ -118,6 +118,21 @@ QList<std::pair<QString, double>> WordsOfPage(const QString& pdf, int page)
     return words;
 }
 
+// The right edges (in millimetres) of the words of one page of a PDF.
+QList<std::pair<QString, double>> RightEdgesOfPage(const QString& pdf, int page)
+{
+    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                           QString::number(page), QStringLiteral("-l"),
+                                                           QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<std::pair<QString, double>> words;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const auto found = match.next();
+        words.append({found.captured(2), found.captured(1).toDouble() / kPointsPerMm});
+    }
+    return words;
+}
+
 double LeftOf(const QList<std::pair<QString, double>>& words, const QString& text)
 {
     for (const auto& [word, left] : words)
@@ -360,6 +375,38 @@ private slots:
         const QString range = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), rangePdf, QStringLiteral("-")});
         QCOMPARE(range.count(QStringLiteral("John Smith")), 1);
         QVERIFY(range.contains(QStringLiteral("Page number 2.")));
+    }
+
+    // The longest name and surname the persons table takes: the name gives way with an
+    // ellipsis, the surname is printed whole, and nothing runs off the paper.
+    void reportCutsALongNameAndKeepsTheSurname()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils are not installed (scripts/install-deps)");
+        CViewFixture fixture;
+        const QString name = QStringLiteral("Wolfeschlegelsteinhausenbergerdorffvoralternwaren");
+        const QString surname = QStringLiteral("Featherstonehaugh-Cholmondeley");
+        const std::int32_t perid = fixture.AddPerson(name, surname);
+        QVERIFY(fixture.AddEvent(perid, fixture.AddFingerprint(perid, QStringLiteral("thumb")), At(2, 8), 7));
+        CViewEvent view(fixture.app);
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("long.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QVERIFY(view.PrintReport(printer));
+        const auto words = RightEdgesOfPage(pdf, 1);
+        QStringList texts;
+        for (const auto& [word, right] : words) {
+            texts << word;
+            QVERIFY2(right <= 210 - 4 + 0.5, qPrintable(QStringLiteral("%1 ends at %2 mm").arg(word).arg(right)));
+        }
+        QVERIFY2(texts.contains(surname), qPrintable(texts.join(QLatin1Char(' '))));
+        QVERIFY(!texts.contains(name));
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [&name](const QString& word) {
+            return word.endsWith(QChar(0x2026)) && name.startsWith(word.chopped(1)) && word.size() > 2;
+        }));
     }
 
     void previewShowsThePagesOfTheFilteredRows()

@@ -117,6 +117,20 @@ private slots:
         QCOMPARE(view.CurrentPerson(), -1);
     }
 
+    void managerShowsNoFingerprintOnceAnotherProgramDeletedEveryPerson()
+    {
+        CViewFixture fixture;
+        CManagerData data(fixture);
+        CFingerprintView view(fixture.app);
+        QCOMPARE(GridRows(view.FingerprintsGrid()).size(), 2);
+        for (const char* table : {"Events", "datafp4", "Fingerprints", "Persons"})
+            QVERIFY(fixture.Execute(QStringLiteral("delete from %1").arg(QLatin1String(table))));
+        view.UpdateView();
+        QVERIFY(GridRows(view.PersonsGrid()).isEmpty());
+        QVERIFY(GridRows(view.FingerprintsGrid()).isEmpty());
+        QCOMPARE(view.CurrentPerson(), -1);
+    }
+
     void managerWidthsAppliedRememberedAndKeptOverRefresh()
     {
         CViewFixture fixture;
@@ -145,6 +159,78 @@ private slots:
         QCOMPARE(persons->columnWidth(2), 170);
         QCOMPARE(prints->columnWidth(1), 210);
         QCOMPARE(view.CurrentPerson(), data.brown);
+    }
+
+    // Without a width file the remembered columns keep the default widths where the text fits
+    // and grow where it does not (the time of a date, a nine-letter name), also for rows a
+    // refresh brings; a width file's widths, and a column the operator sized, are kept.
+    void firstStartWidensColumnsWhoseTextIsCut_data()
+    {
+        QTest::addColumn<bool>("fit");
+        QTest::newRow("no width file") << true;
+        QTest::newRow("width file") << false;
+    }
+
+    void firstStartWidensColumnsWhoseTextIsCut()
+    {
+        QFETCH(bool, fit);
+        CViewFixture fixture;
+        fixture.app.fitEventColumns = fit;
+        fixture.app.fitManagerColumns = fit;
+        const std::int32_t perid = fixture.AddPerson(QStringLiteral("Bartholomew"), QStringLiteral("Abernathy"));
+        QVERIFY(fixture.AddEvent(perid, fixture.AddFingerprint(perid, QStringLiteral("thumb")), At(5, 10), 70));
+        CViewEvent events(fixture.app);
+        CFingerprintView manager(fixture.app);
+        const auto cut = [](CDataGrid& grid, int column) {
+            const QAbstractItemView* view = grid.Table();
+            return grid.Table()->columnWidth(column) < view->sizeHintForColumn(column);
+        };
+        const int dpi = events.Grid().Table()->logicalDpiX();
+        const EventColumns eventDefaults;
+        const ManagerColumns managerDefaults;
+        // DATE, NAME and SURNAME of the events; NAME and SURNAME of the persons.
+        QCOMPARE(cut(events.Grid(), 0), !fit);
+        QCOMPARE(cut(manager.PersonsGrid(), 1), !fit);
+        QCOMPARE(cut(manager.PersonsGrid(), 2), !fit);
+        if (!fit) {
+            QVERIFY(fixture.eventColumns == eventDefaults);
+            QVERIFY(fixture.managerColumns == managerDefaults);
+            return;
+        }
+        // The wider widths are remembered; a column wide enough keeps its default.
+        QCOMPARE(ColumnWidthToPixels(fixture.eventColumns.widths[0], dpi), events.Grid().Table()->columnWidth(0));
+        QVERIFY(fixture.eventColumns.widths[0] > eventDefaults.widths[0]);
+        QCOMPARE(fixture.eventColumns.widths[5], eventDefaults.widths[5]);
+        QCOMPARE(fixture.managerColumns.personWidths[3], managerDefaults.personWidths[3]);
+
+        // The operator narrows the surname; a longer name comes with the refresh.
+        manager.PersonsGrid().Table()->horizontalHeader()->resizeSection(2, 40);
+        fixture.AddPerson(QStringLiteral("Maximilianus Octavius"), QStringLiteral("Vanderbilt-Smythe"));
+        manager.UpdateView();
+        QCOMPARE(manager.PersonsGrid().Table()->columnWidth(2), 40);
+        QCOMPARE(cut(manager.PersonsGrid(), 1), false);
+    }
+
+    // Tab leaves a grid for the next control, as everywhere else in a window.
+    void tabLeavesTheGrids()
+    {
+        CViewFixture fixture;
+        CManagerData data(fixture);
+        QVERIFY(fixture.AddEvent(data.smith, data.smithThumb, At(5, 10), 70));
+        CFingerprintView manager(fixture.app);
+        CViewEvent events(fixture.app);
+        for (QWidget* window : {static_cast<QWidget*>(&manager), static_cast<QWidget*>(&events)}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            for (CDataGrid* grid : window->findChildren<CDataGrid*>()) {
+                grid->Table()->setFocus();
+                const QModelIndex before = grid->Table()->currentIndex();
+                QTest::keyClick(grid->Table(), Qt::Key_Tab);
+                QVERIFY2(!grid->Table()->hasFocus(), qPrintable(grid->Caption()));
+                QCOMPARE(grid->Table()->currentIndex(), before);
+            }
+            window->hide();
+        }
     }
 
     void managerRefreshKeepsThePersonAndReadsChanges()
