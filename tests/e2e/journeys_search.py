@@ -2,13 +2,12 @@
 answering the last one."""
 
 import os
-import subprocess
 import tempfile
 
 import atspi_harness as h
 from atspi_harness import wait_until
 from lorvane_journeys import (MANAGER, PRINTS, RESULT_WINDOW, USB_READER, _enrolled_folder, command,
-                              exit_program, open_properties, place_finger, press, programs, result_window, start,
+                              exit_program, open_properties, place_finger, press, programs, result_window, start, toggle_box,
                               wait_documents)
 
 __all__ = ["JOURNEYS", "programs"]
@@ -38,13 +37,6 @@ def _open_identification(app, frame):
     return app.wait_window("Identification")
 
 
-def _identify(session, home, print_name):
-    """The lorvane-cli identification of a print: its exit code and what it printed."""
-    done = subprocess.run([session.programs["cli"], "--home", home, "identify", os.path.join(PRINTS, print_name)],
-                          capture_output=True, text=True, timeout=120)
-    return done.returncode, done.stdout
-
-
 def a_second_finger_replaces_the_unrecognized_question(session):
     if not os.path.isdir(PRINTS):
         print("  (no real prints beside the checkout: nothing to place on the reader)")
@@ -56,6 +48,11 @@ def a_second_finger_replaces_the_unrecognized_question(session):
         wait_documents(frame, MANAGER, 1)
         _reader_with_additions(app, frame)
         dialog = _open_identification(app, frame)
+        session.desktop.screenshot("search-identification-collapsed")
+        toggle_box(dialog, "Details")
+        wait_until(lambda: h.is_showing(h.find(dialog, h.pyatspi.ROLE_TEXT, "Search report")), what="the report shown")
+        session.desktop.screenshot("search-identification-details")
+        toggle_box(dialog, "Details")
 
         # A finger nobody matches: the program asks what to do with it.
         place_finger(socket_path, os.path.join(PRINTS, "101_2.tif"))
@@ -74,15 +71,21 @@ def a_second_finger_replaces_the_unrecognized_question(session):
         assert text.startswith("Person found.") and "Stone Carl" in text, f"the result reads {text!r}"
         h.press_key(0xff0d)
         app.wait_closed(window)
+
+        # What was stored is the finger the answered question was about: placed again it is
+        # Carl Stone's, while the first finger is still nobody's.
+        place_finger(socket_path, os.path.join(PRINTS, "103_2.tif"))
+        window, text = result_window(app)
+        assert text.startswith("Person found.") and "Stone Carl" in text, f"the second finger reads {text!r}"
+        h.press_key(0xff0d)
+        app.wait_closed(window)
+        place_finger(socket_path, os.path.join(PRINTS, "101_2.tif"))
+        again = app.wait_window(UNRECOGNIZED)
+        press(again, "Do nothing")
+        app.wait_closed(again)
         press(dialog, "Exit")
         app.wait_closed(dialog)
         exit_program(app, frame)
-
-    # What was stored is the finger the answered question was about, not the first one.
-    code, out = _identify(session, home, "103_3.tif")
-    assert code == 0 and "Stone Carl" in out, f"the second finger is not Carl Stone's: {code} {out!r}"
-    code, out = _identify(session, home, "101_3.tif")
-    assert code == 1, f"the first finger was stored too: {code} {out!r}"
 
 
 def _resident_kib(pid):
