@@ -7,8 +7,8 @@ import tempfile
 import atspi_harness as h
 from atspi_harness import wait_until
 from lorvane_journeys import (MANAGER, PRINTS, RESULT_WINDOW, USB_READER, _enrolled_folder, command,
-                              exit_program, open_properties, place_finger, press, programs, result_window, start, toggle_box,
-                              wait_documents)
+                              exit_program, open_properties, place_finger, press, programs, result_window, start,
+                              status_text, toggle_box, wait_documents)
 
 __all__ = ["JOURNEYS", "programs"]
 
@@ -47,6 +47,7 @@ def a_second_finger_replaces_the_unrecognized_question(session):
         app, frame, _ = start(session, home, env={"FP_VIRTUAL_IMAGE": socket_path})
         wait_documents(frame, MANAGER, 1)
         _reader_with_additions(app, frame)
+        status_before = status_text(frame)
         dialog = _open_identification(app, frame)
         session.desktop.screenshot("search-identification-collapsed")
         toggle_box(dialog, "Details")
@@ -83,6 +84,8 @@ def a_second_finger_replaces_the_unrecognized_question(session):
         again = app.wait_window(UNRECOGNIZED)
         press(again, "Do nothing")
         app.wait_closed(again)
+        # The searches counted their candidates in the status bar and put its text back.
+        assert status_text(frame) == status_before, f"the status bar reads {status_text(frame)!r}"
         press(dialog, "Exit")
         app.wait_closed(dialog)
         exit_program(app, frame)
