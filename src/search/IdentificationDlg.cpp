@@ -437,7 +437,7 @@ void CIdentificationDlg::Announce(const IdentificationOutcome& outcome)
                   QLatin1Char(' '));
     m_controls.Get<QLineEdit>("descriptionEdit")->setText(list.FPDESC[best]);
 
-    // A read-only database kept no entry either: the operator hears of it as of a refused one.
+    // A read-only database keeps no entry: the operator is told as when the database refuses one.
     if (outcome.event == EventResult::Failed || outcome.event == EventResult::ReadOnly)
         ShowResultWindow(LangText(kFailedToAddEvent), kNoticeMode);
     ShowResultWindow(outcome.personFound, kSuccessMode);

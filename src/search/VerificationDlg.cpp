@@ -190,7 +190,7 @@ void CVerificationDlg::Refused(const VerificationOutcome& outcome)
 
 void CVerificationDlg::ReportEvent(EventResult event)
 {
-    // A read-only database keeps no entry: the operator hears of it as of a refused one.
+    // A read-only database keeps no entry: the operator is told as when the database refuses one.
     if (event == EventResult::Failed || event == EventResult::ReadOnly)
         m_app.services.prompter.ShowMessage(this, LangText(kError), LangText(kFailedToAddEvent), IPrompter::Icon::Error);
 }
