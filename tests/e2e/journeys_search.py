@@ -3,6 +3,7 @@ answering the last one."""
 
 import os
 import tempfile
+import time
 
 import atspi_harness as h
 from atspi_harness import wait_until
@@ -99,6 +100,22 @@ def _resident_kib(pid):
     return 0
 
 
+def _settled_result(app):
+    """The result window once the last finger's result is on show: one found while the window
+    before it is being replaced may be read before its text is there."""
+    shown = {}
+
+    def settled():
+        try:
+            shown["window"], shown["text"] = result_window(app)
+        except Exception:  # the window went while it was read
+            return False
+        return shown["text"].startswith("Person found.")
+
+    wait_until(settled, what="the last finger's result")
+    return shown["window"], shown["text"]
+
+
 def _result_windows(app):
     return sum(1 for title in app.window_titles() if title == RESULT_WINDOW)
 
@@ -126,9 +143,11 @@ def placements_during_a_result_window_keep_one_window(session):
             if i % 20 == 19:
                 wait_until(lambda: _result_windows(app) >= 1, what="the result of the last finger")
                 most = max(most, _result_windows(app))
-        window, text = result_window(app)
+        window, text = _settled_result(app)
         assert text.startswith("Person found."), f"the last result reads {text!r}"
         wait_until(lambda: _result_windows(app) == 1, what="one result window")
+        # The screen reader hears of the window before the window manager has mapped it.
+        time.sleep(1)
         session.desktop.screenshot("search-after-placements")
         grown = _resident_kib(pid) - before
         print(f"  {placements} placements: at most {most} result window(s), resident memory {grown:+d} KiB")
