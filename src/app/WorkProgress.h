@@ -38,3 +38,17 @@ private:
     bool m_restore = false;
     QString m_saved;
 };
+
+// Puts the status text back at the end of the scope, so that work which writes its progress
+// there (a search counting its candidates) leaves the pane as it found it.
+class CStatusScope {
+public:
+    explicit CStatusScope(IWorkProgress& progress) : m_progress(progress), m_saved(progress.StatusText()) {}
+    ~CStatusScope() { m_progress.ShowStatus(m_saved); }
+    CStatusScope(const CStatusScope&) = delete;
+    CStatusScope& operator=(const CStatusScope&) = delete;
+
+private:
+    IWorkProgress& m_progress;
+    QString m_saved;
+};

@@ -130,14 +130,18 @@ public:
     // One-to-many, nearest boundary density first; hand 0 / finger 0 filter nothing, and the
     // unknown hand (3) and finger (6) pass every filter. A candidate without a readable
     // template is skipped. The threshold and the tuning values are those of `engine` (a search
-    // thread's snapshot), else the process-wide ones.
+    // thread's snapshot), else the process-wide ones. The fingerprint `excludedFpid` (a
+    // fingerprint being edited, whose stored template is the probe's own) is not compared.
     int Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger,
-                 const EngineSettings& engine);
+                 const EngineSettings& engine, std::int32_t excludedFpid = 0);
     int Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger);
     // Over the fingerprints with the criteria's PERID and/or FPID; fails when the criteria
     // give neither, when no fingerprint passes them, or when one of them has no readable
-    // template.
-    int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria, const EngineSettings& engine);
+    // template. A probe without features (an unreadable picture) matches nothing. `closestFpid`,
+    // when given, receives the compared fingerprint of the highest similarity, matched or not
+    // (among equal ones the lowest FPID).
+    int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria, const EngineSettings& engine,
+               std::int32_t* closestFpid = nullptr);
     int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria);
     // The person's fingerprints whose hand and finger codes have their rows, in the engine's
     // order. Needs only the connection.

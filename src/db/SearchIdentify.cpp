@@ -61,11 +61,14 @@ SearchCandidate ReadCandidate(const QSqlQuery& query)
 
 // The next candidates in order, at most `size`; empty at the end. False when the rows cannot
 // be read on.
-bool ReadBatch(QSqlQuery& query, std::vector<SearchCandidate>& batch, std::size_t size)
+bool ReadBatch(QSqlQuery& query, std::vector<SearchCandidate>& batch, std::size_t size, std::int32_t excludedFpid)
 {
     batch.clear();
-    while (batch.size() < size && query.next())
-        batch.push_back(ReadCandidate(query));
+    while (batch.size() < size && query.next()) {
+        SearchCandidate candidate = ReadCandidate(query);
+        if (excludedFpid == 0 || candidate.FPID != excludedFpid)
+            batch.push_back(std::move(candidate));
+    }
     return !query.lastError().isValid();
 }
 
@@ -84,7 +87,7 @@ int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::i
 }
 
 int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger,
-                                   const EngineSettings& engine)
+                                   const EngineSettings& engine, std::int32_t excludedFpid)
 {
     if (!m_open || RefreshChanged(kPersonsChanged) < 0 || RefreshChanged(kTemplatesChanged) < 0 ||
         RefreshChanged(kFingerprintsChanged) < 0)
@@ -106,13 +109,13 @@ int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::i
     std::vector<SearchCandidate> batch;
     std::vector<SearchCandidate> following;
     SearchResults results;
-    bool readable = ReadBatch(query, batch, batchSize);
+    bool readable = ReadBatch(query, batch, batchSize, excludedFpid);
     std::size_t compared = 0;
     bool matched = false;
     while (readable && !batch.empty() && !(matched && stopAtFirstMatch)) {
         // The next batch is read while this one is compared.
         CompareBatch(workers, batch, threshold, stopAtFirstMatch, results,
-                     [&] { readable = ReadBatch(query, following, batchSize); });
+                     [&] { readable = ReadBatch(query, following, batchSize, excludedFpid); });
         for (std::size_t i = 0; i < batch.size() && !(matched && stopAtFirstMatch); ++i) {
             if (!results[i] || !ReachesThreshold(*results[i], threshold))
                 continue;

@@ -38,7 +38,7 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
 }
 
 int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria,
-                                 const EngineSettings& engine)
+                                 const EngineSettings& engine, std::int32_t* closestFpid)
 {
     if (!m_open || RefreshChanged(kPersonsChanged) < 0 || RefreshChanged(kTemplatesChanged) < 0 ||
         RefreshChanged(kFingerprintsChanged) < 0)
@@ -69,11 +69,19 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
     // loaded, or that the matcher refuses, fails the whole verification.
     const std::int32_t threshold = engine.sample.matchingThreshold;
     CSearchWorker worker(probe, m_searchSettings.allowedRotation, threshold, engine.params);
+    std::optional<std::uint32_t> closest;
     for (SearchCandidate& candidate : candidates) {
         candidate.hasTemplate = ReadTemplate(candidate.FPID, candidate.stored);
-        const auto similarity = worker.Compare(candidate);
+        // A picture that gave no features is compared as nothing alike: the verification is
+        // refused, not failed, since the person does have fingerprints.
+        const auto similarity = probe.IsValid() ? worker.Compare(candidate) : std::optional<std::uint32_t>(0);
         if (!similarity)
             return kRecordFailed;
+        if (!closest || *similarity > *closest) {
+            closest = similarity;
+            if (closestFpid)
+                *closestFpid = candidate.FPID;
+        }
         if (ReachesThreshold(*similarity, threshold))
             list.Append(static_cast<std::uint32_t>(candidate.FPID), static_cast<std::uint32_t>(candidate.PERID),
                         *similarity, candidate.FPDESC);

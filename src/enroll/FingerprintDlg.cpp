@@ -378,7 +378,7 @@ void CFingerprintDlg::ValidateQualityOfSample()
 
 void CFingerprintDlg::VerifyDuplicatesOfSample()
 {
-    VerifyDuplicates(this, m_app, *m_target);
+    VerifyDuplicates(this, m_app, *m_target, m_kind == Kind::Modify ? m_fpid : 0);
 }
 
 void CFingerprintDlg::AddNewPerson()

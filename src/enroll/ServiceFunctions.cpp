@@ -12,6 +12,7 @@
 #include "enroll/QualityTexts.h"
 #include "image/GIA.h"
 #include "image/ImageFile.h"
+#include "match/EngineSettings.h"
 #include "match/FingerSample.h"
 #include "match/Thresholds.h"
 
@@ -66,13 +67,14 @@ void ValidateQuality(QWidget* dialog, CAppContext& app, CFingerSample& target, I
                                       IPrompter::Icon::Warning);
 }
 
-void VerifyDuplicates(QWidget* dialog, CAppContext& app, CFingerSample& target)
+void VerifyDuplicates(QWidget* dialog, CAppContext& app, CFingerSample& target, std::int32_t excludedFpid)
 {
     MatchList list;
     int result = 0;
     {
         const CWaitScope wait(app.services.progress);
-        result = app.database.Identify(target, list, 0, 0);
+        const CStatusScope status(app.services.progress);
+        result = app.database.Identify(target, list, 0, 0, CurrentEngineSettings(), excludedFpid);
     }
     if (result < 0) {
         app.services.prompter.ShowMessage(dialog, LangText(TextId::kError), LangText(TextId::kFingerprintSearchFailed),

@@ -18,8 +18,9 @@ enum class ImageSource { File = 0, Scanner = 1 };
 void ValidateQuality(QWidget* dialog, CAppContext& app, CFingerSample& target, ImageSource source);
 
 // Searches the whole database for fingerprints that match the target and shows them in the
-// duplicates dialog, or says that there are none, or that the search failed.
-void VerifyDuplicates(QWidget* dialog, CAppContext& app, CFingerSample& target);
+// duplicates dialog, or says that there are none, or that the search failed. The fingerprint
+// being edited (excludedFpid, 0 for a new one) is not a duplicate of itself.
+void VerifyDuplicates(QWidget* dialog, CAppContext& app, CFingerSample& target, std::int32_t excludedFpid = 0);
 
 // A picture from the capture dialog of the selected scanner (the scan dialog with the given
 // enrolment flag, or the USB reader's); false when the operator cancelled or the dialog is not

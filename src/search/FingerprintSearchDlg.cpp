@@ -92,7 +92,10 @@ void CFingerprintSearchDlg::ExtractLive(std::int32_t sourceKind)
 {
     CWaitScope wait(m_app.services.progress);
     m_sourceKind = sourceKind;
-    m_app.search.LiveSample.Extract(m_capture, sourceKind, &m_display);
+    // A picture that gave no features has no features picture either: the last print's must
+    // not stay on show beside the outcome of this one.
+    if (!m_app.search.LiveSample.Extract(m_capture, sourceKind, &m_display))
+        m_display.SetSize(0, 0);
     UpdatePanel();
 }
 

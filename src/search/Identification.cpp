@@ -2,7 +2,49 @@
 
 #include "db/FingerprintDatabase.h"
 #include "db/IdentificationReport.h"
+#include "enroll/Enrollment.h"
 #include "match/EngineSettings.h"
+
+#include <array>
+
+namespace {
+
+// The report, the announcement and the log entry of a list that holds a match.
+void CompleteFound(CFingerprintDatabase& database, const IClock& clock, IdentificationOutcome& outcome)
+{
+    outcome.result = IdentifyResult::Found;
+    outcome.report = IdentificationReport(outcome.list, outcome.threshold);
+    outcome.personFound = PersonFoundText(outcome.list);
+    outcome.duplicates = outcome.list.count > 1;
+    const auto best = static_cast<std::size_t>(outcome.list.best);
+    outcome.event = WriteSearchEvent(database, clock, static_cast<std::int32_t>(outcome.list.PERID[best]),
+                                     static_cast<std::int32_t>(outcome.list.similarity[best]),
+                                     static_cast<std::int32_t>(outcome.list.FPID[best]));
+}
+
+// The probe stored for the owner, and found as theirs.
+UnidentifiedAddition AddFor(CFingerprintDatabase& database, const CFingerSample& probe, const PersonRecord& owner,
+                            EnrollTarget target, const IClock& clock, const EngineSettings& engine)
+{
+    UnidentifiedAddition addition;
+    target.PERID = owner.PERID;
+    const std::array<const CFingerSample*, 1> samples{&probe};
+    const EnrollOutcome enrolled = EnrollFingerprint(database, target, samples, engine);
+    if (enrolled.result != EnrollResult::Enrolled)
+        return addition;
+    addition.result = AddResult::Added;
+    IdentificationOutcome& found = addition.identification;
+    found.threshold = engine.sample.matchingThreshold;
+    found.list.Append(static_cast<std::uint32_t>(enrolled.FPID), static_cast<std::uint32_t>(owner.PERID),
+                      kAddedSimilarity, target.FPDESC);
+    found.list.NAME.back() = owner.NAME;
+    found.list.SURNAME.back() = owner.SURNAME;
+    found.list.PERDESC.back() = owner.PERDESC;
+    CompleteFound(database, clock, found);
+    return addition;
+}
+
+} // namespace
 
 IdentificationOutcome IdentifyFingerprint(CFingerprintDatabase& database, CFingerSample& probe, std::int32_t hand,
                                           std::int32_t finger, const IClock& clock, const EngineSettings& engine)
@@ -17,13 +59,24 @@ IdentificationOutcome IdentifyFingerprint(CFingerprintDatabase& database, CFinge
         outcome.result = IdentifyResult::NotFound;
         return outcome;
     }
-    outcome.result = IdentifyResult::Found;
-    outcome.report = IdentificationReport(outcome.list, outcome.threshold);
-    outcome.personFound = PersonFoundText(outcome.list);
-    outcome.duplicates = outcome.list.count > 1;
-    const auto best = static_cast<std::size_t>(outcome.list.best);
-    outcome.event = WriteSearchEvent(database, clock, static_cast<std::int32_t>(outcome.list.PERID[best]),
-                                     static_cast<std::int32_t>(outcome.list.similarity[best]),
-                                     static_cast<std::int32_t>(outcome.list.FPID[best]));
+    CompleteFound(database, clock, outcome);
     return outcome;
+}
+
+UnidentifiedAddition AddAsNewPerson(CFingerprintDatabase& database, const CFingerSample& probe, PersonRecord person,
+                                    const EnrollTarget& fingerprint, const IClock& clock, const EngineSettings& engine)
+{
+    if (database.AddPerson(person) < 0)
+        return {AddResult::PersonNotAdded, {}};
+    return AddFor(database, probe, person, fingerprint, clock, engine);
+}
+
+UnidentifiedAddition AddAsUnknownPerson(CFingerprintDatabase& database, const CFingerSample& probe,
+                                        const EnrollTarget& fingerprint, const IClock& clock,
+                                        const EngineSettings& engine)
+{
+    PersonRecord unknown;
+    if (database.FindOrAddUnknownPerson(unknown) < 0)
+        return {AddResult::UnknownNotFound, {}};
+    return AddFor(database, probe, unknown, fingerprint, clock, engine);
 }

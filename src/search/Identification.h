@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DatabaseRecords.h"
 #include "db/MatchList.h"
 #include "search/SearchEvent.h"
 
@@ -9,11 +10,15 @@
 
 class CFingerSample;
 struct EngineSettings;
+struct EnrollTarget;
 
 // System texts of an identification.
 inline constexpr int kSearchFailedText = 5162; // "Fingerprint search failed"
 inline constexpr int kUnregisteredText = 5254; // "Unregistered fingerprint."
 inline constexpr int kDuplicatesText = 5127;   // "Duplicates are found"
+// System texts of a fingerprint nobody matched that could not be added.
+inline constexpr int kPersonNotAddedText = 5143;  // "Failed to add new person."
+inline constexpr int kUnknownNotFoundText = 5150; // "Failed to locate or create unknown."
 
 enum class IdentifyResult {
     Found,
@@ -36,3 +41,29 @@ struct IdentificationOutcome {
 // with the best match's person, similarity and fingerprint at the clock's time.
 IdentificationOutcome IdentifyFingerprint(CFingerprintDatabase& database, CFingerSample& probe, std::int32_t hand,
                                           std::int32_t finger, const IClock& clock, const EngineSettings& engine);
+
+// What became of a fingerprint nobody matched that the operator added to the database.
+enum class AddResult {
+    Added,
+    PersonNotAdded,      // kPersonNotAddedText; nothing was written
+    UnknownNotFound,     // kUnknownNotFoundText
+    FingerprintNotAdded, // kFingerprintNotAddedText; a person added just before stays
+};
+
+struct UnidentifiedAddition {
+    AddResult result = AddResult::FingerprintNotAdded;
+    // When added: the identification of the new fingerprint, found at the added similarity,
+    // reported and logged as any other.
+    IdentificationOutcome identification;
+};
+
+// The similarity a fingerprint just added is found with.
+inline constexpr std::uint32_t kAddedSimilarity = 1000;
+
+// Stores the probe that nobody matched as the fingerprint (hand, finger, description of
+// `fingerprint`) of a new person, or of the database's unknown person.
+UnidentifiedAddition AddAsNewPerson(CFingerprintDatabase& database, const CFingerSample& probe, PersonRecord person,
+                                    const EnrollTarget& fingerprint, const IClock& clock, const EngineSettings& engine);
+UnidentifiedAddition AddAsUnknownPerson(CFingerprintDatabase& database, const CFingerSample& probe,
+                                        const EnrollTarget& fingerprint, const IClock& clock,
+                                        const EngineSettings& engine);

@@ -7,10 +7,9 @@
 #include "app/TextIds.h"
 #include "app/WorkProgress.h"
 #include "db/FingerprintDatabase.h"
-#include "db/IdentificationReport.h"
+#include "enroll/Enrollment.h"
 #include "match/EngineSettings.h"
 #include "search/ResultDlg.h"
-#include "search/SearchEvent.h"
 #include "search/UnrecognizedDlg.h"
 #include "views/FingerCombo.h"
 #include "views/FingerprintDescriptionDlg.h"
@@ -71,9 +70,6 @@ constexpr int kExpandedHeight = 350;
 // The hand and finger entries selected at the start: the unknown ones, which every filter admits.
 constexpr std::int32_t kStartHand = 3;
 constexpr std::int32_t kStartFinger = 6;
-// The similarity announced for a fingerprint that has just been added.
-constexpr std::uint32_t kAddedSimilarity = 1000;
-
 // Result window modes.
 constexpr std::int32_t kFailureMode = 1;
 constexpr std::int32_t kSuccessMode = 2;
@@ -89,9 +85,6 @@ QLabel* Label(const CDialogControls& controls, const char* name)
 CIdentificationDlg::CIdentificationDlg(CAppContext& app, QWidget* parent) : CFingerprintSearchDlg(app, parent, kLayout)
 {
     setObjectName(QStringLiteral("identificationDialog"));
-    // The size is the window's own: Details changes it.
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_search = m_controls.Get<QPushButton>("searchButton");
     SetControlText(*m_search, LangText(kSearch5227));
     m_report = m_controls.Get<QPlainTextEdit>("reportEdit");
@@ -172,11 +165,11 @@ void CIdentificationDlg::ReadFilters()
 
 void CIdentificationDlg::ShowDetails()
 {
+    // Fixed, as every dialog of the program: only Details changes the size. The sizes are
+    // applied to the dialog's own area, since the frame a window manager adds is known only
+    // once the window is mapped, and a size that depended on it would change on the first toggle.
     const CDialogUnits units(font());
-    const QSize outer(units.ToPixelsX(kWindowWidth), units.ToPixelsY(m_details ? kExpandedHeight : kCollapsedHeight));
-    // The sizes are those of the whole window, frame and title included.
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
-    resize(outer - frame);
+    setFixedSize(units.ToPixelsX(kWindowWidth), units.ToPixelsY(m_details ? kExpandedHeight : kCollapsedHeight));
     // Below the window's edge while folded: hidden, so that the keyboard does not reach them.
     m_report->setVisible(m_details);
     m_controls.Get<QPushButton>("copyButton")->setVisible(m_details);
@@ -199,50 +192,50 @@ void CIdentificationDlg::Scan()
         return;
     update();
     AfterNewImage(m_app.settings.scannerType);
+    if (m_app.settings.automaticIdentification)
+        RunSearches();
 }
 
 void CIdentificationDlg::LoadFile()
 {
-    if (LoadFromFile(kOpenFingerprintFileForIdentification))
-        AfterNewImage(kSourceFile);
+    if (!LoadFromFile(kOpenFingerprintFileForIdentification))
+        return;
+    AfterNewImage(kSourceFile);
+    if (m_app.settings.automaticIdentification)
+        RunSearches();
 }
 
 void CIdentificationDlg::ImageReady()
 {
-    // The database is comparing: the picture waits for the first moment the search lets the
-    // operator in, as it would if nothing ran until then.
-    if (m_comparing) {
-        m_imageWaiting = true;
-        return;
-    }
     ++m_imageCounter;
     m_searching = false;
-    if (m_openResult)
-        m_openResult->Confirm();
+    if (m_busy) {
+        // The search on show ends without another window; the picture is taken as soon as it has.
+        m_imageWaiting = true;
+        if (m_openResult)
+            m_openResult->Confirm();
+        if (m_openStep)
+            m_openStep->done(m_stepClosing);
+        return;
+    }
     update();
     AfterNewImage(kSourceUareU);
+    if (m_app.settings.automaticIdentification)
+        RunSearches();
 }
 
 void CIdentificationDlg::AfterNewImage(std::int32_t sourceKind)
 {
-    {
-        CWaitScope wait(m_app.services.progress);
-        m_search->setEnabled(true);
-        m_report->clear();
-        m_controls.Get<QLineEdit>("descriptionEdit")->clear();
-        SetControlText(*Label(m_controls, "resultLabel"), LangText(kNoResult));
-        ExtractLive(sourceKind);
-    }
-    if (m_app.settings.automaticIdentification)
-        Search();
+    CWaitScope wait(m_app.services.progress);
+    m_search->setEnabled(true);
+    m_report->clear();
+    m_controls.Get<QLineEdit>("descriptionEdit")->clear();
+    SetControlText(*Label(m_controls, "resultLabel"), LangText(kNoResult));
+    ExtractLive(sourceKind);
 }
 
 void CIdentificationDlg::ShowResultWindow(const QString& text, std::int32_t mode)
 {
-    if (m_imageWaiting) {
-        m_imageWaiting = false;
-        ImageReady();
-    }
     if (!m_searching)
         return;
     CResultDlg window(m_app.services.tone, this);
@@ -252,6 +245,15 @@ void CIdentificationDlg::ShowResultWindow(const QString& text, std::int32_t mode
     m_openResult = nullptr;
 }
 
+int CIdentificationDlg::RunStep(QDialog& step, int closing)
+{
+    m_openStep = &step;
+    m_stepClosing = closing;
+    const int result = step.exec();
+    m_openStep = nullptr;
+    return result;
+}
+
 void CIdentificationDlg::Search()
 {
     if (m_finished) {
@@ -259,20 +261,42 @@ void CIdentificationDlg::Search()
         done(QDialog::Accepted);
         return;
     }
-    const std::uint32_t counter = m_imageCounter;
-    if (!RunSearch())
-        return;
-    // A picture that came during the search has set the dialog for itself.
-    if (counter == m_imageCounter)
-        EndSearch();
-    m_searching = false;
-    if (m_imageWaiting) {
+    if (!m_busy)
+        RunSearches();
+}
+
+void CIdentificationDlg::RunSearches()
+{
+    RunSearch();
+    while (m_imageWaiting) {
         m_imageWaiting = false;
-        ImageReady();
+        update();
+        AfterNewImage(kSourceUareU);
+        if (!m_app.settings.automaticIdentification)
+            break;
+        RunSearch();
     }
 }
 
-bool CIdentificationDlg::RunSearch()
+void CIdentificationDlg::RunSearch()
+{
+    m_busy = true;
+    const std::uint32_t counter = m_imageCounter;
+    while (!SearchOnce() && counter == m_imageCounter) {
+        // Perform full search: the same fingerprint again, without the filters.
+        m_controls.Get<QAbstractButton>("useBox")->setChecked(false);
+        m_useFilter = false;
+        m_hands->List().setEnabled(false);
+        m_fingers->List().setEnabled(false);
+    }
+    // A picture that came during the search sets the dialog for itself.
+    if (counter == m_imageCounter)
+        EndSearch();
+    m_searching = false;
+    m_busy = false;
+}
+
+bool CIdentificationDlg::SearchOnce()
 {
     m_searching = true;
     std::optional<CWaitScope> wait(std::in_place, m_app.services.progress);
@@ -282,22 +306,20 @@ bool CIdentificationDlg::RunSearch()
     const std::int32_t hand = m_useFilter && m_filterKind == 0 ? m_hands->SelectedCode() : 0;
     const std::int32_t finger = m_useFilter && m_filterKind == 1 ? m_fingers->SelectedCode() : 0;
 
-    MatchList list;
-    const int result = IdentifyWithProgress(list, hand, finger);
+    IdentificationOutcome outcome = IdentifyWithProgress(hand, finger);
     SetControlText(*status, LangText(kWaiting));
-    if (result < 0) {
-        wait.reset();
+    wait.reset();
+    switch (outcome.result) {
+    case IdentifyResult::SearchFailed:
         ShowResultWindow(LangText(kFingerprintSearchFailed), kNoticeMode);
         return true;
-    }
-    if (list.count == 0) {
-        wait.reset();
+    case IdentifyResult::NotFound:
         if (!m_app.settings.addUnidentified) {
             SetControlText(*Label(m_controls, "resultLabel"), LangText(kUnregisteredFingerprint));
             ShowResultWindow(LangText(kUnregisteredFingerprint), kFailureMode);
             return true;
         }
-        switch (AddUnidentified(list)) {
+        switch (AddUnidentified(outcome)) {
         case Unmatched::End:
             return true;
         case Unmatched::FullSearch:
@@ -305,128 +327,123 @@ bool CIdentificationDlg::RunSearch()
         case Unmatched::Announce:
             break;
         }
+        break;
+    case IdentifyResult::Found:
+        break;
     }
-    wait.reset();
-    Announce(list);
+    Announce(outcome);
     return true;
 }
 
-int CIdentificationDlg::IdentifyWithProgress(MatchList& list, std::int32_t hand, std::int32_t finger)
+IdentificationOutcome CIdentificationDlg::IdentifyWithProgress(std::int32_t hand, std::int32_t finger)
 {
     // The comparing runs on every core; between its batches the window keeps painting and the
-    // status bar counts the fingerprints compared. The operator's input waits.
+    // status bar counts the fingerprints compared. The operator's input waits; a picture placed
+    // meanwhile is noted (ImageReady) and taken after the search.
     CFingerprintDatabase& database = m_app.database;
     const DatabaseProgress previous = database.Progress();
     IWorkProgress& progress = m_app.services.progress;
+    const CStatusScope restored(progress);
     database.SetProgress([&progress](const QString& text) {
         progress.ShowStatus(text);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    m_comparing = true;
-    const QString status = progress.StatusText();
-    const int result = database.Identify(m_app.search.LiveSample, list, hand, finger);
-    m_comparing = false;
-    progress.ShowStatus(status);
+    IdentificationOutcome outcome = IdentifyFingerprint(database, m_app.search.LiveSample, hand, finger,
+                                                        m_app.services.clock, CurrentEngineSettings());
     database.SetProgress(previous);
-    return result;
+    return outcome;
 }
 
-CIdentificationDlg::Unmatched CIdentificationDlg::AddUnidentified(MatchList& list)
+CIdentificationDlg::Unmatched CIdentificationDlg::AddUnidentified(IdentificationOutcome& outcome)
 {
-    if (m_imageWaiting) {
-        m_imageWaiting = false;
-        ImageReady();
-    }
+    // A picture placed while the search compared ends it here: the question is about a
+    // fingerprint that is no longer on show.
+    if (!m_searching)
+        return Unmatched::End;
     CUnrecognizedDlg choice(m_useFilter, this);
     // Storing needs the right to change the database.
     choice.Controls().Get<QPushButton>("newPersonButton")->setEnabled(m_app.modificationAllowed);
     choice.Controls().Get<QPushButton>("unknownPersonButton")->setEnabled(m_app.modificationAllowed);
-    switch (choice.exec()) {
-    case CUnrecognizedDlg::kFullSearch: {
-        m_controls.Get<QAbstractButton>("useBox")->setChecked(false);
-        m_useFilter = false;
-        m_hands->List().setEnabled(false);
-        m_fingers->List().setEnabled(false);
-        Search();
+    const int answer = RunStep(choice, CUnrecognizedDlg::kDoNothing);
+    if (!m_searching)
+        return Unmatched::End;
+    switch (answer) {
+    case CUnrecognizedDlg::kFullSearch:
         return Unmatched::FullSearch;
-    }
     case CUnrecognizedDlg::kAddNewPerson:
-        return AddAsNewPerson(list) ? Unmatched::Announce : Unmatched::End;
+        return AddAsNewPerson(outcome) ? Unmatched::Announce : Unmatched::End;
     case CUnrecognizedDlg::kAddUnknownPerson:
-        return AddAsUnknownPerson(list) ? Unmatched::Announce : Unmatched::End;
+        return AddAsUnknownPerson(outcome) ? Unmatched::Announce : Unmatched::End;
     default:
         return Unmatched::End;
     }
 }
 
-bool CIdentificationDlg::AddAsNewPerson(MatchList& list)
+bool CIdentificationDlg::AddAsNewPerson(IdentificationOutcome& outcome)
 {
     CPersonFingerprintDataDlg entry(m_app, this);
-    if (entry.exec() != QDialog::Accepted)
+    // A new picture cancels the entry: what would be stored is the fingerprint asked about.
+    if (RunStep(entry, QDialog::Rejected) != QDialog::Accepted || !m_searching)
         return false;
-    IPrompter& prompter = m_app.services.prompter;
-    PersonRecord person = entry.Data().person;
-    if (m_app.database.AddPerson(person) < 0) {
-        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToAddNewPerson), IPrompter::Icon::Error);
-        return false;
-    }
-    FingerprintRecord fingerprint = entry.Data().fingerprint;
-    fingerprint.PERID = person.PERID;
-    if (m_app.database.AddFingerprint(fingerprint, m_app.search.LiveSample) < 0) {
-        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToAddPersonFingerprint), IPrompter::Icon::Error);
-        return false;
-    }
-    list.Append(static_cast<std::uint32_t>(fingerprint.FPID), static_cast<std::uint32_t>(person.PERID), kAddedSimilarity,
-                fingerprint.FPDESC);
-    list.NAME.back() = person.NAME;
-    list.SURNAME.back() = person.SURNAME;
-    list.PERDESC.back() = person.PERDESC;
-    return true;
+    const FingerprintRecord& fingerprint = entry.Data().fingerprint;
+    return TakeAddition(::AddAsNewPerson(m_app.database, m_app.search.LiveSample, entry.Data().person,
+                                         EnrollTarget{0, fingerprint.HAND, fingerprint.FINGER, fingerprint.FPDESC},
+                                         m_app.services.clock, CurrentEngineSettings()),
+                        outcome);
 }
 
-bool CIdentificationDlg::AddAsUnknownPerson(MatchList& list)
+bool CIdentificationDlg::AddAsUnknownPerson(IdentificationOutcome& outcome)
 {
     CFingerprintDescriptionDlg description(m_app, this);
-    if (description.exec() != QDialog::Accepted)
+    if (RunStep(description, QDialog::Rejected) != QDialog::Accepted || !m_searching)
         return false;
-    IPrompter& prompter = m_app.services.prompter;
-    PersonRecord unknown;
-    if (m_app.database.FindOrAddUnknownPerson(unknown) < 0) {
-        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToLocateOrCreateUnknown), IPrompter::Icon::Error);
-        return false;
-    }
-    FingerprintRecord fingerprint = description.Fingerprint();
-    fingerprint.PERID = unknown.PERID;
-    if (m_app.database.AddFingerprint(fingerprint, m_app.search.LiveSample) < 0) {
-        prompter.ShowMessage(this, LangText(kError), LangText(kFailedToAddPersonFingerprint), IPrompter::Icon::Error);
-        return false;
-    }
-    list.Append(static_cast<std::uint32_t>(fingerprint.FPID), static_cast<std::uint32_t>(unknown.PERID),
-                kAddedSimilarity, fingerprint.FPDESC);
-    list.NAME.back() = unknown.NAME;
-    list.SURNAME.back() = unknown.SURNAME;
-    list.PERDESC.back() = unknown.PERDESC;
-    return true;
+    const FingerprintRecord& fingerprint = description.Fingerprint();
+    return TakeAddition(::AddAsUnknownPerson(m_app.database, m_app.search.LiveSample,
+                                             EnrollTarget{0, fingerprint.HAND, fingerprint.FINGER, fingerprint.FPDESC},
+                                             m_app.services.clock, CurrentEngineSettings()),
+                        outcome);
 }
 
-void CIdentificationDlg::Announce(const MatchList& list)
+bool CIdentificationDlg::TakeAddition(const UnidentifiedAddition& addition, IdentificationOutcome& outcome)
 {
+    std::int32_t text = 0;
+    switch (addition.result) {
+    case AddResult::Added:
+        outcome = addition.identification;
+        return true;
+    case AddResult::PersonNotAdded:
+        text = kFailedToAddNewPerson;
+        break;
+    case AddResult::UnknownNotFound:
+        text = kFailedToLocateOrCreateUnknown;
+        break;
+    case AddResult::FingerprintNotAdded:
+        text = kFailedToAddPersonFingerprint;
+        break;
+    }
+    m_app.services.prompter.ShowMessage(this, LangText(kError), LangText(text), IPrompter::Icon::Error);
+    return false;
+}
+
+void CIdentificationDlg::Announce(const IdentificationOutcome& outcome)
+{
+    const MatchList& list = outcome.list;
     const auto best = static_cast<std::size_t>(list.best);
     SearchState& search = m_app.search;
     search.CurrentFingerprintId = static_cast<std::int32_t>(list.FPID[best]);
     search.CurrentPersonId = static_cast<std::int32_t>(list.PERID[best]);
     search.CurrentSimilarity = static_cast<std::int32_t>(list.similarity[best]);
 
-    m_report->setPlainText(IdentificationReport(list, CurrentEngineSettings().sample.matchingThreshold));
+    m_report->setPlainText(outcome.report);
     SetControlText(*Label(m_controls, "resultLabel"), QStringLiteral("%1 %2 ").arg(list.SURNAME[best], list.NAME[best]) +
                                                           LangText(kFingerprint5164) + QLatin1Char(' '));
     m_controls.Get<QLineEdit>("descriptionEdit")->setText(list.FPDESC[best]);
 
-    if (WriteSearchEvent(m_app.database, m_app.services.clock, search.CurrentPersonId, search.CurrentSimilarity,
-                         search.CurrentFingerprintId) == EventResult::Failed)
+    // A read-only database keeps no entry: the operator is told as when the database refuses one.
+    if (outcome.event == EventResult::Failed || outcome.event == EventResult::ReadOnly)
         ShowResultWindow(LangText(kFailedToAddEvent), kNoticeMode);
-    ShowResultWindow(PersonFoundText(list), kSuccessMode);
-    if (list.count > 1)
+    ShowResultWindow(outcome.personFound, kSuccessMode);
+    if (outcome.duplicates)
         ShowResultWindow(LangText(kDuplicatesAreFound), kNoticeMode);
 }
 

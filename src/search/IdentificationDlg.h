@@ -2,6 +2,7 @@
 
 #include "db/MatchList.h"
 #include "search/FingerprintSearchDlg.h"
+#include "search/Identification.h"
 #include "search/ResultDlg.h"
 
 #include <QPointer>
@@ -45,17 +46,26 @@ private:
     void ShowDetails();
     // Every announcement: only while a search is on, watching the image counter.
     void ShowResultWindow(const QString& text, std::int32_t mode);
+    // A modal step of the search (the unrecognized dialog, a data dialog) that a new picture
+    // closes with `closing`; its result.
+    int RunStep(QDialog& step, int closing);
     // The common tail of a new picture.
     void AfterNewImage(std::int32_t sourceKind);
-    // The search proper; false when it ended by starting a full search of its own.
-    bool RunSearch();
-    int IdentifyWithProgress(MatchList& list, std::int32_t hand, std::int32_t finger);
-    // What to do with a fingerprint nobody matched; false when nothing is to be announced.
+    // A search, then the picture that came while it ran, searched in turn when identification
+    // is automatic: one after the other, never one inside another's windows.
+    void RunSearches();
+    void RunSearch();
+    // False when the search is to be made again without filters.
+    bool SearchOnce();
+    IdentificationOutcome IdentifyWithProgress(std::int32_t hand, std::int32_t finger);
+    // What to do with a fingerprint nobody matched.
     enum class Unmatched { Announce, End, FullSearch };
-    Unmatched AddUnidentified(MatchList& list);
-    bool AddAsNewPerson(MatchList& list);
-    bool AddAsUnknownPerson(MatchList& list);
-    void Announce(const MatchList& list);
+    Unmatched AddUnidentified(IdentificationOutcome& outcome);
+    bool AddAsNewPerson(IdentificationOutcome& outcome);
+    bool AddAsUnknownPerson(IdentificationOutcome& outcome);
+    // False (after telling the operator) when the addition failed.
+    bool TakeAddition(const UnidentifiedAddition& addition, IdentificationOutcome& outcome);
+    void Announce(const IdentificationOutcome& outcome);
     void EndSearch();
 
     CHandCombo* m_hands = nullptr;
@@ -66,9 +76,12 @@ private:
     bool m_continuation = false;
     bool m_finished = false;
     bool m_searching = false;
-    // On while the database compares: a picture placed meanwhile waits for the comparison.
-    bool m_comparing = false;
+    // On from the start of a search to its end, its windows included: a picture placed
+    // meanwhile closes the window on show and waits until the search has ended.
+    bool m_busy = false;
     bool m_imageWaiting = false;
+    QPointer<QDialog> m_openStep;
+    int m_stepClosing = 0;
     std::uint32_t m_imageCounter = 0;
     QPointer<CResultDlg> m_openResult;
     bool m_useFilter = false;

@@ -7,16 +7,19 @@ VerificationOutcome VerifyFingerprint(CFingerprintDatabase& database, CFingerSam
                                       std::int32_t fpid, const IClock& clock, const EngineSettings& engine)
 {
     VerificationOutcome outcome;
+    outcome.PERID = perid;
     outcome.FPID = fpid;
     FingerprintRecord criteria;
     criteria.PERID = perid;
     criteria.FPID = fpid;
-    if (database.Verify(probe, outcome.list, criteria, engine) < 0) {
+    std::int32_t closest = fpid;
+    if (database.Verify(probe, outcome.list, criteria, engine, &closest) < 0) {
         outcome.list = MatchList{};
         return outcome;
     }
     if (outcome.list.count == 0) {
         outcome.result = VerifyResult::NotVerified;
+        outcome.FPID = closest;
     } else {
         outcome.result = VerifyResult::Verified;
         const auto best = static_cast<std::size_t>(outcome.list.best);

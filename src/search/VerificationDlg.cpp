@@ -9,7 +9,8 @@
 #include "db/FingerprintDatabase.h"
 #include "search/IdentificationDlg.h"
 #include "search/ResultDlg.h"
-#include "search/SearchEvent.h"
+#include "search/Verification.h"
+#include "match/EngineSettings.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -121,6 +122,7 @@ void CVerificationDlg::LoadFile()
 
 void CVerificationDlg::ImageReady()
 {
+    ++m_imageCounter;
     // A placed finger only replaces the picture: the operator starts the verification.
     TakeImage(m_app.settings.scannerType);
 }
@@ -130,70 +132,66 @@ void CVerificationDlg::VerifyPerson()
     if (!CheckPerson())
         return;
     SearchState& search = m_app.search;
-    search.CurrentPersonId = m_persons->SelectedPerson();
+    const std::int32_t perid = m_persons->SelectedPerson();
     const bool useFilter = m_controls.Get<QAbstractButton>("useBox")->isChecked();
     std::int32_t filterFpid = 0;
     if (useFilter) {
         const QListWidgetItem* item = m_fingerprints->currentItem();
         filterFpid = item && item->isSelected() ? item->data(Qt::UserRole).toInt() : -1;
-        search.CurrentFingerprintId = filterFpid;
     }
 
-    MatchList list;
-    FingerprintRecord criteria;
-    criteria.PERID = search.CurrentPersonId;
-    criteria.FPID = filterFpid;
-    int result = 0;
+    VerificationOutcome outcome;
     {
         CWaitScope wait(m_app.services.progress);
-        result = m_app.database.Verify(search.LiveSample, list, criteria);
+        outcome = VerifyFingerprint(m_app.database, search.LiveSample, perid, filterFpid, m_app.services.clock,
+                                    CurrentEngineSettings());
     }
-    if (result < 0) {
+    if (outcome.result == VerifyResult::Failed) {
         m_app.services.prompter.ShowMessage(this, LangText(kError),
                                             LangText(useFilter ? kFingerprintsAreNotUpdatedOrNot
                                                                : kVerificationErrorOrPersonHaveNot),
                                             IPrompter::Icon::Error);
         return;
     }
-    if (list.count > 0)
-        Verified(list);
+    search.CurrentPersonId = outcome.PERID;
+    search.CurrentFingerprintId = outcome.FPID;
+    search.CurrentSimilarity = outcome.similarity;
+    // A picture placed while the outcome is on show is the next one to verify.
+    const std::uint32_t image = m_imageCounter;
+    if (outcome.result == VerifyResult::Verified)
+        Verified(outcome);
     else
-        Refused();
-    m_verify->setEnabled(false);
+        Refused(outcome);
+    if (image == m_imageCounter)
+        m_verify->setEnabled(false);
 }
 
-void CVerificationDlg::Verified(const MatchList& list)
+void CVerificationDlg::Verified(const VerificationOutcome& outcome)
 {
     ShowResult(this, m_app.services.tone,
                LangText(kIdentityConfirmed) + QLatin1Char('\n') + m_persons->currentText().left(kShownNameLength), 2);
-    const auto best = static_cast<std::size_t>(list.best);
-    m_app.search.CurrentSimilarity = static_cast<std::int32_t>(list.similarity[best]);
-    m_app.search.CurrentFingerprintId = static_cast<std::int32_t>(list.FPID[best]);
-    WriteEvent();
+    ReportEvent(outcome.event);
 }
 
-void CVerificationDlg::Refused()
+void CVerificationDlg::Refused(const VerificationOutcome& outcome)
 {
     CIdentificationDlg identification(m_app, this);
     ShowResult(this, m_app.services.tone, LangText(kVerificationFailed), 1);
+    // The refusal is logged under the person claimed, whatever the identification finds.
+    ReportEvent(outcome.event);
     const auto answer = m_app.services.prompter.AskYesNo(this, LangText(kVerificationFailed),
                                                          LangText(kVerificationFailedGoToIdentification),
                                                          IPrompter::Icon::Error);
     if (answer == IPrompter::Answer::Yes) {
         identification.StartContinuation();
-        // The identification wrote its own event when it ended with OK.
-        if (identification.exec() == QDialog::Accepted)
-            return;
+        identification.exec();
     }
-    m_app.search.CurrentSimilarity = 0;
-    WriteEvent();
 }
 
-void CVerificationDlg::WriteEvent()
+void CVerificationDlg::ReportEvent(EventResult event)
 {
-    const SearchState& search = m_app.search;
-    if (WriteSearchEvent(m_app.database, m_app.services.clock, search.CurrentPersonId, search.CurrentSimilarity,
-                         search.CurrentFingerprintId) == EventResult::Failed)
+    // A read-only database keeps no entry: the operator is told as when the database refuses one.
+    if (event == EventResult::Failed || event == EventResult::ReadOnly)
         m_app.services.prompter.ShowMessage(this, LangText(kError), LangText(kFailedToAddEvent), IPrompter::Icon::Error);
 }
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-struct MatchList;
+struct VerificationOutcome;
+enum class EventResult;
 class CPersonCombo;
 class QListWidget;
 class QPushButton;
@@ -31,13 +32,16 @@ private:
     bool CheckPerson();
     // The picture taken: its features into the live sample, and a verification may follow.
     void TakeImage(std::int32_t sourceKind);
-    void Verified(const MatchList& list);
-    void Refused();
-    void WriteEvent();
+    void Verified(const VerificationOutcome& outcome);
+    void Refused(const VerificationOutcome& outcome);
+    // Tells the operator when the outcome could not be logged.
+    void ReportEvent(EventResult event);
 
     CPersonCombo* m_persons = nullptr;
     QListWidget* m_fingerprints = nullptr;
     QPushButton* m_verify = nullptr;
+    // Counts the reader's pictures.
+    std::uint32_t m_imageCounter = 0;
 };
 
 // The Verification command's dialog, modal.

@@ -8,6 +8,8 @@
 #include "app/WorkProgress.h"
 #include "db/FingerprintDatabase.h"
 #include "db/StoredText.h"
+#include "enroll/Enrollment.h"
+#include "match/EngineSettings.h"
 #include "views/AddPerson.h"
 #include "views/ColumnWidthBinding.h"
 #include "views/DataGrid.h"
@@ -484,8 +486,11 @@ void CFingerprintView::AddFingerprints(std::uint8_t mode)
     // Each fingerprint is stored on its own; one that fails does not stop the others. A single
     // finger that could not be stored leaves the views as they are.
     bool stored = false;
-    for (EnrolledFingerprint& one : enrolled) {
-        if (one.sample == nullptr || m_app.database.AddFingerprint(one.fingerprint, *one.sample) < 0)
+    for (const EnrolledFingerprint& one : enrolled) {
+        const FingerprintRecord& fingerprint = one.fingerprint;
+        const std::array<const CFingerSample*, 1> samples{one.sample.get()};
+        const EnrollTarget target{fingerprint.PERID, fingerprint.HAND, fingerprint.FINGER, fingerprint.FPDESC};
+        if (EnrollFingerprint(m_app.database, target, samples, CurrentEngineSettings()).result != EnrollResult::Enrolled)
             ShowError(kFingerprintInsertionFailed);
         else
             stored = true;

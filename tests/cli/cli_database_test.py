@@ -115,9 +115,12 @@ def scenario(engine, connection):
         check(f"{engine}: another person's fingerprint is not selected", "not selected" in r.stderr)
 
         events = ok("events", run("events")).stdout.splitlines()
-        # Three identifications and one verification name a fingerprint; the failed
-        # verification (FPID 0) is not listed.
-        check(f"{engine}: events {events}", len(events) == 4 and all(len(e.split("\t")) == 7 for e in events))
+        # Three identifications and both verifications: the refused one is listed under the
+        # person claimed, with the fingerprint that came closest.
+        check(f"{engine}: events {events}", len(events) == 5 and all(len(e.split("\t")) == 7 for e in events))
+        check(f"{engine}: refusal under the person claimed", any(
+            e.split("\t")[1:3] == [str(perid["101"]), "N101"] and e.split("\t")[4:6] == ["0", str(fpid["101"])]
+            for e in events))
         check(f"{engine}: event of the identification", any(
             e.split("\t")[1:3] == [str(perid["102"]), "N102"] for e in events))
 

@@ -624,6 +624,42 @@ private slots:
                  qPrintable(fixture.services.prompter.Transcript()));
     }
 
+    // The fingerprint being modified is no duplicate of itself, and the search leaves the
+    // status bar as it found it.
+    void modifiedFingerprintIsNoDuplicateOfItself()
+    {
+        if (!HavePrints())
+            QSKIP("fvc2002-db1b is not present");
+        CViewFixture fixture;
+        const std::int32_t smith = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
+        CGIA image;
+        QCOMPARE(LoadImageFile(Print("101_1.tif").string(), image), ImageLoad::Loaded);
+        CFingerSample sample;
+        QVERIFY(sample.Extract(image, kSourceFile));
+        FingerprintRecord record;
+        record.PERID = smith;
+        record.HAND = 1;
+        record.FINGER = 2;
+        QVERIFY(fixture.database.AddFingerprint(record, sample) >= 0);
+        // The status bar gets the search's count, as in the program.
+        fixture.database.SetProgress([&fixture](const QString& text) { fixture.services.progress.ShowStatus(text); });
+        fixture.services.progress.ShowStatus(QStringLiteral("Ready"));
+        FingerprintStart start;
+        QVERIFY(ReadFingerprintStart(fixture.database, record.FPID, start));
+        CModifyFingerprintDlg dialog(fixture.app, start);
+        dialog.show();
+        QString listed;
+        const auto shown = WhenOpened<CDuplicatesDlg>(Opened::Modal, [&](CDuplicatesDlg* duplicates) {
+            listed = duplicates->Text();
+            duplicates->close();
+        }, 2000);
+        QTest::mouseClick(Control<QPushButton>(dialog, "duplicatesButton"), Qt::LeftButton);
+        QVERIFY2(!*shown, qPrintable(listed));
+        QVERIFY2(fixture.services.prompter.ShowedOnlyMessage(QString(), QStringLiteral("No duplicates detected")),
+                 qPrintable(fixture.services.prompter.Transcript()));
+        QCOMPARE(fixture.services.progress.StatusText(), QStringLiteral("Ready"));
+    }
+
     void duplicatesDialogCopiesItsList()
     {
         MatchList list;

@@ -7,6 +7,7 @@
 #include "app/LangText.h"
 #include "app/PersonCombo.h"
 #include "app/TextIds.h"
+#include "db/DatabaseFile.h"
 #include "image/ImagePanel.h"
 #include "search/IdentificationDlg.h"
 #include "search/ResultDlg.h"
@@ -26,9 +27,16 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -186,7 +194,8 @@ private slots:
     void refusedVerificationAnsweredNoLogsSimilarityZero()
     {
         const std::int32_t brown = Person(QStringLiteral("Ann"), QStringLiteral("Brown"));
-        QVERIFY(Enroll(brown, "102_1.tif") > 0);
+        const std::int32_t brownIndex = Enroll(brown, "102_1.tif");
+        QVERIFY(brownIndex > 0);
         CModalScript script;
         Services().prompter.QueueAnswer(IPrompter::Answer::No);
         auto dialog = VerificationOn("101_3.tif", QStringLiteral("Brown"));
@@ -197,7 +206,7 @@ private slots:
         QCOMPARE(Services().tone.Tones().first(), (std::pair<std::int32_t, std::int32_t>{15, 300}));
         QCOMPARE(Services().prompter.Calls().size(), 1);
         QCOMPARE(Services().prompter.Calls()[0].text, LangText(kVerificationFailedGoToIdentification));
-        QCOMPARE(Events(), (QList<EventRow>{{brown, 0, 0}}));
+        QCOMPARE(Events(), (QList<EventRow>{{brown, brownIndex, 0}}));
         QVERIFY(!Control<QPushButton>(*dialog, "verifyButton")->isEnabled());
     }
 
@@ -206,7 +215,8 @@ private slots:
         const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
         const std::int32_t brown = Person(QStringLiteral("Ann"), QStringLiteral("Brown"));
         const std::int32_t smithIndex = Enroll(smith, "101_1.tif");
-        QVERIFY(Enroll(brown, "102_1.tif") > 0);
+        const std::int32_t brownIndex = Enroll(brown, "102_1.tif");
+        QVERIFY(brownIndex > 0);
         CModalScript script;
         Services().prompter.QueueAnswer(IPrompter::Answer::Yes);
         bool continuation = false;
@@ -225,10 +235,11 @@ private slots:
         Click(*dialog, "verifyButton");
         QVERIFY(continuation);
         QCOMPARE(script.PendingActions(), 0);
-        // The identification logged its own finding; the refusal is not logged on top of it.
-        QCOMPARE(Events().size(), 1);
-        QCOMPARE(Events()[0].perid, smith);
-        QCOMPARE(Events()[0].fpid, smithIndex);
+        // The refusal is logged under the person claimed; the identification logged its finding.
+        QCOMPARE(Events().size(), 2);
+        QCOMPARE(Events()[0], (EventRow{brown, brownIndex, 0}));
+        QCOMPARE(Events()[1].perid, smith);
+        QCOMPARE(Events()[1].fpid, smithIndex);
         QCOMPARE(script.results.size(), 2);
         QVERIFY(script.results[1].startsWith(QStringLiteral("2|%1\nSmith John").arg(LangText(kPersonFound))));
     }
@@ -523,6 +534,276 @@ private slots:
         QVERIFY(Control<QPlainTextEdit>(dialog, "reportEdit")->geometry().top() > collapsed);
         details->click();
         QCOMPARE(dialog.height(), collapsed);
+    }
+
+    // Whatever follows a refusal, it is logged once, under the person claimed, with one of that
+    // person's fingerprints: never FPID 0, never the fingerprint of an earlier search.
+    void refusalIsLoggedUnderTheClaimedPerson_data()
+    {
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<QString>("then"); // "no", "cancel" or "ok": the answer and the identification's end
+        QTest::newRow("answered No") << "101_3.tif" << "no";
+        QTest::newRow("identification cancelled") << "101_3.tif" << "cancel";
+        QTest::newRow("identification ended with OK") << "101_3.tif" << "ok";
+        QTest::newRow("unreadable file") << "unreadable" << "no";
+    }
+    void refusalIsLoggedUnderTheClaimedPerson()
+    {
+        QFETCH(QString, probe);
+        QFETCH(QString, then);
+        const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
+        const std::int32_t green = Person(QStringLiteral("Eve"), QStringLiteral("Green"));
+        const std::int32_t smithIndex = Enroll(smith, "101_1.tif");
+        const QList<std::int32_t> greens{Enroll(green, "102_1.tif"), Enroll(green, "103_1.tif")};
+        QVERIFY(smithIndex > 0 && greens[0] > 0 && greens[1] > 0);
+        // As an identification of Smith leaves it.
+        fixture->app.search.CurrentFingerprintId = smithIndex;
+        QTemporaryDir junk;
+        const QString unreadable = junk.filePath(QStringLiteral("broken.tif"));
+        {
+            QFile file(unreadable);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("II*\0 not a picture", 18) == 18);
+        }
+        CModalScript script;
+        Services().prompter.QueueAnswer(then == QLatin1String("no") ? IPrompter::Answer::No : IPrompter::Answer::Yes);
+        script.Then([&](QWidget* window) {
+            Click(*window, "searchButton");
+            if (then == QLatin1String("ok"))
+                Click(*window, "searchButton");
+            else
+                QTest::keyClick(window, Qt::Key_Escape);
+        });
+        CVerificationDlg dialog(fixture->app);
+        dialog.show();
+        Services().files.QueueAnswer(probe == QLatin1String("unreadable") ? unreadable : Print(qPrintable(probe)));
+        Click(dialog, "loadButton");
+        QTest::keyClicks(Control<CPersonCombo>(dialog, "personChooser"), QStringLiteral("Green"));
+        Click(dialog, "verifyButton");
+
+        // An unreadable picture is refused like any print that is not the person's: no error.
+        QCOMPARE(script.results.value(0), QStringLiteral("1|%1").arg(LangText(kVerificationFailed)));
+        QCOMPARE(Services().prompter.Calls().size(), 1);
+        QCOMPARE(Services().prompter.Calls()[0].text, LangText(kVerificationFailedGoToIdentification));
+        const QList<EventRow> events = Events();
+        QVERIFY(!events.isEmpty());
+        QCOMPARE(events[0].perid, green);
+        QVERIFY2(greens.contains(events[0].fpid), qPrintable(QString::number(events[0].fpid)));
+        QCOMPARE(events[0].similarity, 0);
+        // The identification logs only what it found, under the person it found.
+        QCOMPARE(events.size(), then == QLatin1String("no") ? 1 : 2);
+        if (events.size() == 2) {
+            QCOMPARE(events[1].perid, smith);
+            QVERIFY(events[1].similarity > 0);
+        }
+    }
+
+    // A read-only database keeps no entry of a verification or identification; the operator
+    // is told so, after the outcome.
+    void readOnlyDatabaseSaysTheEventIsNotLogged()
+    {
+        if (ViewTestEngine() != SqlEngine::Sqlite)
+            QSKIP("the read-only state of a database file");
+        const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
+        QVERIFY(Enroll(smith, "101_1.tif") > 0);
+        fixture->database.CloseDatabase();
+        const QString file = fixture->folder.filePath(QString::fromLatin1(kDatabaseFileName));
+        const QStringList folders{fixture->folder.path(), QFileInfo(file).absolutePath()};
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const auto searchable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        for (const QString& folder : folders)
+            QVERIFY(QFile::setPermissions(folder, readable | searchable));
+        QVERIFY(QFile::setPermissions(file, readable));
+        // No file permission holds root back: the test then runs as nobody, and back.
+        const bool root = geteuid() == 0;
+        QVERIFY(!root || setresgid(65534, 65534, 0) == 0);
+        QVERIFY(!root || setresuid(65534, 65534, 0) == 0);
+        const bool reopened = fixture->database.OpenDatabase(fixture->app.connectionString) == kDatabaseOpen &&
+                              fixture->database.IsReadOnly();
+
+        CModalScript script;
+        if (reopened) {
+            auto verification = VerificationOn("101_3.tif", QStringLiteral("Smith"));
+            Click(*verification, "verifyButton");
+            auto identification = IdentificationOn("101_3.tif");
+            Click(*identification, "searchButton");
+        }
+        fixture->database.CloseDatabase();
+        QVERIFY(!root || setresuid(0, 0, 0) == 0);
+        QVERIFY(!root || setresgid(0, 0, 0) == 0);
+        for (const QString& folder : folders)
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(reopened);
+
+        QVERIFY2(Services().prompter.ShowedOnlyMessage(LangText(kError), LangText(kFailedToAddEvent)),
+                 qPrintable(Services().prompter.Transcript()));
+        QCOMPARE(script.results,
+                 (QStringList{QStringLiteral("2|%1\nSmith John").arg(LangText(kIdentityConfirmed)),
+                              QStringLiteral("3|%1").arg(LangText(kFailedToAddEvent)),
+                              QStringLiteral("2|%1\nSmith John").arg(LangText(kPersonFound))}));
+    }
+
+    // The reader's second finger while the first one's question is open: the question goes,
+    // so no answer to it can store the second finger under the first one's person.
+    void newPictureClosesTheUnrecognizedQuestion()
+    {
+        fixture->settings.scannerType = kScannerUareU;
+        fixture->settings.automaticIdentification = true;
+        fixture->settings.addUnidentified = true;
+        QVERIFY(Enroll(Person(QStringLiteral("Ann"), QStringLiteral("Brown")), "102_1.tif") > 0);
+        CGIA first;
+        CGIA second;
+        QCOMPARE(LoadImageFile((WorkflowPrints() / "101_3.tif").string(), first), ImageLoad::Loaded);
+        QCOMPARE(LoadImageFile((WorkflowPrints() / "103_1.tif").string(), second), ImageLoad::Loaded);
+        CIdentificationDlg dialog(fixture->app);
+        dialog.show();
+        CModalScript script;
+        QPointer<QWidget> firstQuestion;
+        bool firstStillOpen = true;
+        script.Then([&](QWidget* window) {
+            QVERIFY(qobject_cast<CUnrecognizedDlg*>(window) != nullptr);
+            firstQuestion = window;
+            QVERIFY(Services().capture.Deliver(second));
+            firstStillOpen = window->isVisible();
+            // Too late: the question was about a finger no longer on the reader.
+            if (window->isVisible())
+                Click(*window, "newPersonButton");
+        });
+        bool secondAsked = false;
+        script.Then([&](QWidget* window) {
+            secondAsked = qobject_cast<CUnrecognizedDlg*>(window) != nullptr && window != firstQuestion;
+            Click(*window, "doNothingButton");
+        });
+        script.Then([&](QWidget* window) {
+            Control<QLineEdit>(*window, "nameEdit")->setText(QStringLiteral("Carl"));
+            Click(*window, "okButton");
+        });
+        QVERIFY(Services().capture.Deliver(first));
+        QVERIFY(!firstStillOpen);
+        QVERIFY(secondAsked);
+        QCOMPARE(script.PendingActions(), 1);
+        QCOMPARE(Sql(QStringLiteral("select count(*) from Persons where NAME = 'Carl'")), QStringLiteral("0"));
+        QCOMPARE(dialog.ImageCounter(), 2u);
+    }
+
+    // Placements while a result window is up replace it: one window at a time, on a stack and
+    // in memory that do not grow with the number of fingers placed.
+    void placementsDuringAResultWindowStayFlat()
+    {
+        fixture->settings.scannerType = kScannerUareU;
+        fixture->settings.automaticIdentification = true;
+        constexpr int kPlacements = 5000;
+        // A picture too small for features: each placement is searched and found by nobody.
+        CGIA picture;
+        QVERIFY(picture.SetSize(8, 8));
+        CIdentificationDlg dialog(fixture->app);
+        dialog.show();
+        int windows = 0;
+        int mostOpen = 0;
+        std::uintptr_t lowest = UINTPTR_MAX;
+        std::uintptr_t highest = 0;
+        long residentAfterWarmUp = 0;
+        const auto resident = [] {
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            if (!statm.open(QIODevice::ReadOnly))
+                return 0L;
+            return statm.readAll().split(' ').value(1).toLong() * sysconf(_SC_PAGESIZE);
+        };
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* window = qobject_cast<CResultDlg*>(QApplication::activeModalWidget());
+            if (window == nullptr || window->property("seen").toBool())
+                return;
+            window->setProperty("seen", true);
+            ++windows;
+            int open = 0;
+            for (CResultDlg* each : dialog.findChildren<CResultDlg*>())
+                open += each->isVisible();
+            mostOpen = std::max(mostOpen, open);
+            const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+            lowest = std::min(lowest, here);
+            highest = std::max(highest, here);
+            if (windows == 100)
+                residentAfterWarmUp = resident();
+            if (windows < kPlacements)
+                QVERIFY(Services().capture.Deliver(picture));
+            else
+                window->Confirm();
+        });
+        poll.start(0);
+        QVERIFY(Services().capture.Deliver(picture));
+        poll.stop();
+        const long grown = resident() - residentAfterWarmUp;
+        qInfo("%d placements: at most %d result window(s) open, stack spread %zu bytes, resident memory %+ld KiB "
+              "after the first 100",
+              windows, mostOpen, std::size_t(highest - lowest), grown / 1024);
+        QCOMPARE(windows, kPlacements);
+        QCOMPARE(mostOpen, 1);
+        QVERIFY(highest - lowest < 64 * 1024);
+        QVERIFY(grown < 16L * 1024 * 1024);
+        QCOMPARE(dialog.ImageCounter(), std::uint32_t(kPlacements));
+    }
+
+    // A finger placed while the verification's outcome is on show is the next probe.
+    void verifyIsEnabledAgainByAPictureDuringTheOutcome()
+    {
+        fixture->settings.scannerType = kScannerUareU;
+        QVERIFY(Enroll(Person(QStringLiteral("John"), QStringLiteral("Smith")), "101_1.tif") > 0);
+        CGIA picture;
+        QCOMPARE(LoadImageFile((WorkflowPrints() / "101_2.tif").string(), picture), ImageLoad::Loaded);
+        CVerificationDlg dialog(fixture->app);
+        dialog.show();
+        QVERIFY(Services().capture.Deliver(picture));
+        QTest::keyClicks(Control<CPersonCombo>(dialog, "personChooser"), QStringLiteral("Smith"));
+        CModalScript script;
+        script.onResult = [&](CResultDlg* window) {
+            QVERIFY(Services().capture.Deliver(picture));
+            window->Confirm();
+        };
+        auto* verify = Control<QPushButton>(dialog, "verifyButton");
+        verify->click();
+        QCOMPARE(script.results.size(), 1);
+        QVERIFY(verify->isEnabled());
+    }
+
+    // Neither an unreadable file's outcome nor the status bar keeps what the last print left.
+    void unreadableFileShowsNoFeaturesOfTheLastPrint()
+    {
+        fixture->settings.showFeatures = true;
+        QVERIFY(Enroll(Person(QStringLiteral("Ann"), QStringLiteral("Brown")), "102_1.tif") > 0);
+        fixture->database.SetProgress([this](const QString& text) { Services().progress.ShowStatus(text); });
+        Services().progress.ShowStatus(QStringLiteral("Ready"));
+        CModalScript script;
+        auto dialog = IdentificationOn("101_3.tif");
+        QVERIFY(!dialog->DisplayImage().IsEmpty());
+        Click(*dialog, "searchButton");
+        QCOMPARE(Services().progress.StatusText(), QStringLiteral("Ready"));
+        Services().files.QueueAnswer(QStringLiteral("/nonexistent/print.tif"));
+        Click(*dialog, "loadButton");
+        Click(*dialog, "searchButton");
+        QCOMPARE(script.results.last(), QStringLiteral("1|%1").arg(LangText(kUnregisteredFingerprint)));
+        QVERIFY(dialog->DisplayImage().IsEmpty());
+        QCOMPARE(Services().progress.StatusText(), QStringLiteral("Ready"));
+    }
+
+    // The window keeps its two sizes: a window manager's resize changes neither.
+    void identificationWindowHasFixedSizes()
+    {
+        CIdentificationDlg dialog(fixture->app);
+        dialog.show();
+        const QSize collapsed = dialog.size();
+        QCOMPARE(dialog.minimumSize(), collapsed);
+        QCOMPARE(dialog.maximumSize(), collapsed);
+        dialog.resize(300, 150);
+        QCOMPARE(dialog.size(), collapsed);
+        auto* details = Control<QAbstractButton>(dialog, "detailsBox");
+        QTest::mouseClick(details, Qt::LeftButton);
+        const QSize expanded = dialog.size();
+        QCOMPARE(expanded.width(), collapsed.width());
+        QVERIFY(expanded.height() > collapsed.height());
+        QCOMPARE(dialog.maximumSize(), expanded);
+        QTest::mouseClick(details, Qt::LeftButton);
+        QCOMPARE(dialog.size(), collapsed);
     }
 
 private:

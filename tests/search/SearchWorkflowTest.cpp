@@ -144,6 +144,7 @@ TEST_F(SearchWorkflowTest, VerificationsAreLoggedWhetherVerifiedOrNot)
         {"the person's fingerprints", "101_2.tif", 0, false, VerifyResult::Verified, true},
         {"one fingerprint", "101_4.tif", 0, true, VerifyResult::Verified, true},
         {"another finger", "105_1.tif", 0, true, VerifyResult::NotVerified, true},
+        {"another finger, any fingerprint", "105_1.tif", 0, false, VerifyResult::NotVerified, true},
         {"a person without fingerprints", "101_2.tif", nobody, false, VerifyResult::Failed, false},
     };
     for (const Case& c : cases) {
@@ -169,8 +170,9 @@ TEST_F(SearchWorkflowTest, VerificationsAreLoggedWhetherVerifiedOrNot)
             EXPECT_GE(event.SIMILARITY, 60) << c.what;
             EXPECT_EQ(event.SIMILARITY, outcome.similarity) << c.what;
         } else {
-            // A refused probe is logged with similarity 0 and the fingerprint asked for.
-            EXPECT_EQ(event.FPID, fpid) << c.what;
+            // A refused probe is logged with similarity 0 and the fingerprint asked for, else the
+            // person's own that came closest (here the only one): never FPID 0.
+            EXPECT_EQ(event.FPID, m_fpid) << c.what;
             EXPECT_EQ(event.SIMILARITY, 0) << c.what;
         }
     }
