@@ -304,6 +304,8 @@ void CLorvaneApp::RefreshDatabase()
 
 void CLorvaneApp::ImportDatabase()
 {
+    if (!m_context.modificationAllowed)
+        return;
     {
         CWaitScope wait(m_context.services.progress);
         if (m_database.ImportVersion13(false) < 0) {
@@ -333,6 +335,8 @@ void CLorvaneApp::ChangePassword() { ChangeModificationPassword(m_frame.get(), m
 
 void CLorvaneApp::DatabaseLocation()
 {
+    if (!m_context.modificationAllowed)
+        return;
     RunDatabaseLocation(m_frame.get(), m_context);
     m_context.connectionString = m_database.ConnectionString();
 }

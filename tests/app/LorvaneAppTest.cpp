@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/TextIds.h"
 #include "app/ProgramFolder.h"
+#include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/Installation.h"
 #include "views/FingerprintTypesDlg.h"
@@ -125,6 +126,25 @@ private slots:
         QCOMPARE(run.Frame().windowTitle(), QStringLiteral("Lorvane 1.4"));
     }
 
+    // The folder's path is one value of the default connection string, whatever it holds.
+    void folderNamesCannotAddConnectionKeys()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"site;one", "site;two", "x;Driver=QPSQL;Host=server;Database=fp", " spaced \"q\" "}) {
+            CRun run;
+            const QString folder = dir.filePath(QString::fromUtf8(name));
+            QVERIFY2(run.app.Start(folder), name);
+            QVERIFY2(run.app.Database().IsDatabaseOpen(), name);
+            const auto parameters = ParseConnectionString(run.app.Context().connectionString);
+            QVERIFY2(parameters && parameters->engine == SqlEngine::Sqlite, name);
+            QCOMPARE(parameters->database, QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName)));
+            QVERIFY2(QFileInfo(parameters->database).size() > 0, name);
+        }
+        // Nothing was opened beside the folders, where the path would have been cut.
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("site"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x"))));
+    }
+
     void startWithoutDatabaseShowsTheMainMenuOnly()
     {
         CRun run;
@@ -215,6 +235,13 @@ private slots:
         QCOMPARE(run.app.Context().modificationAllowed, allowed);
         for (const char* name : {"addFingerprintsMenu", "addSingleFingerAction", "addLeftHandAction",
                                  "addRightHandAction", "addBothHandsAction"})
+            QVERIFY2(run.Action(name)->isEnabled() == allowed, name);
+        // Another data source for every later run, or templates rewritten from an old database,
+        // are changes as well; Database location is in the main menu only.
+        QCOMPARE(run.Action("importDatabaseAction")->isEnabled(), allowed);
+        run.Frame().MdiArea()->closeAllSubWindows();
+        QCOMPARE(run.Frame().ActiveKind(), WindowKind::None);
+        for (const char* name : {"databaseLocationAction", "importDatabaseAction"})
             QVERIFY2(run.Action(name)->isEnabled() == allowed, name);
         // The searches stay open to everybody.
         QVERIFY(run.Action("verificationAction")->isEnabled());
