@@ -214,12 +214,24 @@ void CLorvaneApp::OpenStartupDatabase()
         progress.ShowStatus(saved);
         return;
     }
-    // A failed schema check or automatic import is reported, and start-up goes on as after a
-    // successful opening.
-    if (result == kSchemaCheckFailed)
-        ShowError(TextId::kCanNotCheckAndStartWorking);
-    else if (m_database.LastImportResult() < 0)
+    // A database that cannot be used is told once, with the reason: the windows would only
+    // repeat "Not connected to the database" for the same problem.
+    if (result == kSchemaCheckFailed) {
+        QString text = LangText(TextId::kCanNotCheckAndStartWorking);
+        if (!m_database.OpenProblem().isEmpty())
+            text += QStringLiteral("\n\n") + m_database.OpenProblem();
+        m_context.services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), text, IPrompter::Icon::Error);
+        progress.ShowStatus(saved);
+        return;
+    }
+    if (m_database.LastImportResult() < 0)
         m_context.services.prompter.ShowMessage(m_frame.get(), m_frame->windowTitle(), LangText(TextId::kErrorImportingDatabase));
+    if (m_database.IsReadOnly())
+        m_context.services.prompter.ShowMessage(
+            m_frame.get(), m_frame->windowTitle(),
+            QStringLiteral("The database is open read-only (%1): searches work, changes are refused.")
+                .arg(m_database.ReadOnlyReason()),
+            IPrompter::Icon::Warning);
     progress.ShowStatus(LangText(TextId::kOpeningEventsData));
     OpenEventViewer();
     progress.ShowStatus(LangText(TextId::kOpeningFingerprintManagerData));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUrl>
 
 bool CreateDatabaseFile(const QString& path)
@@ -25,6 +26,13 @@ bool DatabaseFileWritable(const QString& path)
     return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
 }
 
+bool RoomToWrite(const QString& path)
+{
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    // A device that cannot tell is taken at its word that writes will work.
+    return !storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= kRoomToWriteBytes;
+}
+
 QString SqliteOpenUri(const QString& path, bool readOnly)
 {
     const QFileInfo info(path);
@@ -32,7 +40,10 @@ QString SqliteOpenUri(const QString& path, bool readOnly)
     if (!readOnly)
         return uri + QStringLiteral("?mode=rw");
     uri += QStringLiteral("?mode=ro");
-    if (!QFileInfo(info.absolutePath()).isWritable() && !QFileInfo::exists(path + QStringLiteral("-wal")))
+    // Without a log to read, SQLite reads the file alone where it could not create the index of
+    // the log: in a folder it may not write, or on a full device.
+    const bool cannotWrite = !QFileInfo(info.absolutePath()).isWritable() || !RoomToWrite(path);
+    if (cannotWrite && QFileInfo(path + QStringLiteral("-wal")).size() == 0)
         uri += QStringLiteral("&immutable=1");
     return uri;
 }

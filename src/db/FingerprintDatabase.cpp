@@ -82,13 +82,17 @@ void CFingerprintDatabase::MakeDefaultConnectionString()
 int CFingerprintDatabase::OpenDatabase(const QString& connectionString)
 {
     m_connectionString = connectionString;
+    m_problem.clear();
     if (!Connect(connectionString)) {
         CloseDatabase();
         return kConnectFailed;
     }
     Progress(kCheckingDatabaseText);
-    if (!CheckSchema())
+    if (!CheckSchema()) {
+        // A database that is refused is let go at once: SQLite's own files beside it go too.
+        Disconnect();
         return kSchemaCheckFailed;
+    }
     Progress(kReadyText);
     if (!OpenWorkingSets()) {
         CloseDatabase();
@@ -113,6 +117,7 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
 {
     Disconnect();
     m_readOnly = false;
+    m_readOnlyReason.clear();
     const auto parameters = ParseConnectionString(connectionString);
     if (!parameters)
         return false;
@@ -124,8 +129,15 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
     if (m_engine == SqlEngine::Sqlite) {
-        // A file that cannot be written is still read: persons are listed and searched.
-        m_readOnly = QFileInfo::exists(parameters->database) && !DatabaseFileWritable(parameters->database);
+        // A file that cannot be written is still read: persons are listed and searched. So is
+        // one on a full device, where SQLite could not even create the index of its log.
+        if (QFileInfo::exists(parameters->database)) {
+            if (!DatabaseFileWritable(parameters->database))
+                m_readOnlyReason = QStringLiteral("the database file or its folder cannot be written");
+            else if (!RoomToWrite(parameters->database))
+                m_readOnlyReason = QStringLiteral("no space left on the device");
+            m_readOnly = !m_readOnlyReason.isEmpty();
+        }
         db.setDatabaseName(SqliteOpenUri(parameters->database, m_readOnly));
         db.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
@@ -141,10 +153,6 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
     if (m_engine == SqlEngine::Sqlite) {
         // SQLite checks the foreign keys of the schema only on connections that ask for it.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        // So that the desktop program and the command line can use one file at once. A file
-        // that is not a database refuses this, and the schema check then reports it.
-        if (!m_readOnly)
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
     return true;
 }
@@ -168,6 +176,13 @@ bool CFingerprintDatabase::Execute(const QString& text)
 
 bool CFingerprintDatabase::CheckSchema()
 {
+    if (!CheckBeforeChanges())
+        return false;
+    // So that the desktop program and the command line can use one file at once; switched
+    // only in a file found to be ours, since it rewrites the file's header.
+    if (m_engine == SqlEngine::Sqlite && !m_readOnly)
+        Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    const int storedVersion = StoredSchemaVersion().value_or(kSchemaVersion);
     // A read-only database is used as it is: what it lacks cannot be added.
     if (!m_readOnly) {
         for (const char* statement : kSchemaStatements) {
@@ -194,7 +209,7 @@ bool CFingerprintDatabase::CheckSchema()
         const QString sql = EngineSql(QString::fromLatin1(kSelectAllFrom) + QString::fromLatin1(table),
                                       m_engine) + QStringLiteral(" limit 1");
         if (!query.exec(sql))
-            return false;
+            return Refuse(QStringLiteral("its table %1 cannot be read").arg(QLatin1String(table)));
         const bool empty = !query.next();
         if (QLatin1String(table) == QLatin1String("HANDS"))
             handsEmpty = empty;
@@ -204,6 +219,8 @@ bool CFingerprintDatabase::CheckSchema()
     if (m_readOnly)
         return true;
     SeedCodes(handsEmpty, fingersEmpty);
+    if (storedVersion < kSchemaVersion)
+        RecordSchemaVersion();
 
     Progress(kImportCheckText);
     m_lastImport = ImportVersion13(true);

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <optional>
+
 #include <functional>
 
 // Receives the progress texts of long database work ("Checking database..."); the desktop
@@ -26,6 +28,10 @@ inline constexpr int kDatabaseOpen = 0;
 inline constexpr int kSchemaCheckFailed = 1;   // connected, but the tables cannot be used
 inline constexpr int kConnectFailed = -1;      // bad string, missing driver, no such database
 inline constexpr int kWorkingSetsFailed = -2;  // a table lacks a column the operations use
+
+// The version of the tables this program writes, kept in the database (SQLite's user_version,
+// a table LorvaneSchema on the server): a database of a later version is refused unchanged.
+inline constexpr int kSchemaVersion = 1;
 
 class CFingerSample;
 struct EngineSettings;
@@ -68,6 +74,10 @@ public:
     // A SQLite file that this user cannot write (or whose folder he cannot) is opened
     // read-only: every search and listing works, every change fails.
     bool IsReadOnly() const { return m_readOnly; }
+    // Why the database is read-only (empty when it is not), and why the last OpenDatabase
+    // failed when it can tell (empty otherwise): one line each, for the operator.
+    const QString& ReadOnlyReason() const { return m_readOnlyReason; }
+    const QString& OpenProblem() const { return m_problem; }
 
     SqlEngine Engine() const { return m_engine; }
     // The connection of the last OpenDatabase (invalid before the first one).
@@ -164,6 +174,10 @@ private:
     bool Connect(const QString& connectionString);
     void Disconnect();
     bool CheckSchema();
+    bool CheckBeforeChanges();
+    std::optional<int> StoredSchemaVersion();
+    void RecordSchemaVersion();
+    bool Refuse(const QString& problem);
     void SeedCodes(bool handsEmpty, bool fingersEmpty);
     void AddServerForeignKeys();
     bool OpenWorkingSets();
@@ -181,6 +195,8 @@ private:
     SqlEngine m_engine = SqlEngine::Sqlite;
     bool m_open = false;
     bool m_readOnly = false;
+    QString m_readOnlyReason;
+    QString m_problem;
     bool m_importing = false;
     int m_lastImport = 0;
     unsigned m_changed = 0;
