@@ -136,6 +136,7 @@ bool CLorvaneApp::Start(const QString& programFolder)
     // A folder installed before the hand pictures existed gets them now (missing ones only).
     if (installed)
         InstallHandPictures();
+    RemoveStaleReplacements();
     ResetLangText();
     SetLangTextNotice([&services](const QString& message) { services.prompter.ShowMessage(nullptr, QString(), message); });
 
@@ -146,6 +147,16 @@ bool CLorvaneApp::Start(const QString& programFolder)
     CreateMainFrame();
     if (!installed)
         services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), installProblem, IPrompter::Icon::Error);
+    // Before the password is asked for: a password that others may remove protects nothing.
+    const QStringList open = WritableByOthers();
+    if (!open.isEmpty())
+        services.prompter.ShowMessage(
+            m_frame.get(), m_frame->windowTitle(),
+            QStringLiteral("Other users may write %1: any of them can remove the modification password or "
+                           "point this workstation at another database. Make the program folder and its "
+                           "files writable by their owner only (chmod go-w).")
+                .arg(open.join(QStringLiteral(" and "))),
+            IPrompter::Icon::Warning);
 
     LoadSettings(m_settings, SettingsHooks{[this](std::int32_t type) { ApplyScannerType(type); }});
     m_database.SetSearchSettings(SearchSettingsFrom(m_settings));

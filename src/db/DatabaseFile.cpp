@@ -1,5 +1,7 @@
 #include "db/DatabaseFile.h"
 
+#include "app/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +15,12 @@ bool CreateDatabaseFile(const QString& path)
     const QFileInfo info(path);
     if (info.exists())
         return info.isFile();
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!MakePrivateFolder(info.absolutePath()))
         return false;
-    // An empty file is a valid SQLite database with no tables; the first open adds them.
+    // An empty file is a valid SQLite database with no tables; the first open adds them. It is
+    // the user's only (SQLite gives its log files the same mode).
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 bool DatabaseFileWritable(const QString& path)
