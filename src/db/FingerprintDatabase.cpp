@@ -24,6 +24,8 @@ constexpr int kReadyText = 5216;
 constexpr int kSqliteBusyTimeoutMs = 5000;
 // A server that does not answer is a failed open, not a hang of the program.
 constexpr int kServerConnectTimeoutS = 10;
+// How long a server session is used without asking whether it is still there.
+constexpr qint64 kSessionCheckIntervalMs = 1000;
 
 QString NextConnectionName()
 {
@@ -110,7 +112,29 @@ int CFingerprintDatabase::CloseDatabase()
 
 QSqlDatabase CFingerprintDatabase::Connection() const
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (m_engine == SqlEngine::Postgres && db.isValid())
+        KeepSession(db);
+    return db;
+}
+
+void CFingerprintDatabase::KeepSession(QSqlDatabase& db) const
+{
+    // An operation asks for the connection many times; the server is asked once in a while,
+    // so that one operation tries one new session at most.
+    if (!m_sessionSeen.isValid() || m_sessionSeen.elapsed() < kSessionCheckIntervalMs)
+        return;
+    m_sessionSeen.start();
+    if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("select 1"))) {
+        m_sessionLost = false;
+        return;
+    }
+    // The server restarted or ended the session: one new session, then the operation goes on.
+    db.close();
+    m_sessionLost = !db.open();
+    if (m_sessionLost && m_progress)
+        m_progress(QString::fromLatin1(kSessionLostText));
+    m_sessionSeen.start();
 }
 
 bool CFingerprintDatabase::Connect(const QString& connectionString)
@@ -150,6 +174,8 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
     }
     if (!db.open())
         return false;
+    m_sessionSeen.start();
+    m_sessionLost = false;
     if (m_engine == SqlEngine::Sqlite) {
         // SQLite checks the foreign keys of the schema only on connections that ask for it.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys=ON"));
@@ -159,6 +185,8 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
 
 void CFingerprintDatabase::Disconnect()
 {
+    m_sessionSeen.invalidate();
+    m_sessionLost = false;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <QElapsedTimer>
+
 #include <optional>
 
 #include <functional>
@@ -32,6 +34,9 @@ inline constexpr int kWorkingSetsFailed = -2;  // a table lacks a column the ope
 // The version of the tables this program writes, kept in the database (SQLite's user_version,
 // a table LorvaneSchema on the server): a database of a later version is refused unchanged.
 inline constexpr int kSchemaVersion = 1;
+
+// Why operations fail while the server session cannot be opened again.
+inline constexpr const char* kSessionLostText = "connection to the database server was lost";
 
 class CFingerSample;
 struct EngineSettings;
@@ -78,6 +83,9 @@ public:
     // failed when it can tell (empty otherwise): one line each, for the operator.
     const QString& ReadOnlyReason() const { return m_readOnlyReason; }
     const QString& OpenProblem() const { return m_problem; }
+    // True after the server ended the session and opening a new one failed; the next
+    // operation tries again.
+    bool SessionLost() const { return m_sessionLost; }
 
     SqlEngine Engine() const { return m_engine; }
     // The connection of the last OpenDatabase (invalid before the first one).
@@ -172,6 +180,7 @@ private:
     bool FingerprintFieldsExist(const FingerprintRecord& fingerprint);
     bool UpdateFingerprintRow(QSqlQuery& query, const FingerprintRecord& fingerprint, const QString& criteria);
     bool Connect(const QString& connectionString);
+    void KeepSession(QSqlDatabase& db) const;
     void Disconnect();
     bool CheckSchema();
     bool CheckBeforeChanges();
@@ -192,6 +201,10 @@ private:
     DatabaseProgress m_progress;
     QString m_connectionString;
     QString m_connectionName;
+    // When the server session was last seen alive; a session not seen for a while is tried
+    // before it is used, and opened again once when the server has ended it (a restart).
+    mutable QElapsedTimer m_sessionSeen;
+    mutable bool m_sessionLost = false;
     SqlEngine m_engine = SqlEngine::Sqlite;
     bool m_open = false;
     bool m_readOnly = false;
