@@ -3,6 +3,7 @@
 
 #include "FindControl.h"
 #include "PrintSamples.h"
+#include "TestDatabase.h"
 #include "ViewFixture.h"
 #include "app/LangText.h"
 #include "app/PersonCombo.h"
@@ -471,6 +472,26 @@ private slots:
         QCOMPARE(dialog.ImageCounter(), 2u);
         QCOMPARE(Events().size(), 2);
         QVERIFY(dialog.OpenResultWindow() == nullptr);
+    }
+
+    // The server ends the program's session (as a restart does): the next search opens a new
+    // one and finds the person instead of failing until the database is chosen again.
+    void searchAfterTheServerEndedTheSessionFindsThePerson()
+    {
+        if (ViewTestEngine() != SqlEngine::Postgres)
+            QSKIP("a server session: PostgreSQL only");
+        const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
+        QVERIFY(Enroll(smith, "101_1.tif") > 0);
+        const QString name = fixture->database.Connection().databaseName();
+        QueryRows(TestServerConnectionString(),
+                  QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = '%1'").arg(name));
+        QTest::qWait(1100); // past the time a session is used without asking the server
+
+        CModalScript script;
+        auto dialog = IdentificationOn("101_3.tif");
+        Click(*dialog, "searchButton");
+        QCOMPARE(script.results, QStringList{QStringLiteral("2|%1\nSmith John").arg(LangText(kPersonFound))});
+        QCOMPARE(Events().size(), 1);
     }
 
     // A picture of one row and many thousands of columns is refused as it is loaded, with its
