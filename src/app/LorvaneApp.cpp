@@ -164,6 +164,7 @@ bool CLorvaneApp::Start(const QString& programFolder)
 
     m_context.modificationAllowed = m_passwordPrompt(m_frame.get(), services);
     m_frame->SetModificationAllowed(m_context.modificationAllowed);
+    m_database.SetAutomaticImport(m_context.modificationAllowed);
 
     // A record that cannot be read gives the default database, as a missing one does.
     m_database.LoadConnectionString();

@@ -250,8 +250,11 @@ bool CFingerprintDatabase::CheckSchema()
     if (storedVersion < kSchemaVersion)
         RecordSchemaVersion();
 
-    Progress(kImportCheckText);
-    m_lastImport = ImportVersion13(true);
+    m_lastImport = 0;
+    if (m_automaticImport) {
+        Progress(kImportCheckText);
+        m_lastImport = ImportVersion13(true);
+    }
     return true;
 }
 

@@ -99,6 +99,9 @@ public:
     int ImportVersion13(bool automatic);
     // The result of the automatic import of the last OpenDatabase, for the caller to report.
     int LastImportResult() const { return m_lastImport; }
+    // Whether OpenDatabase runs the automatic import: not for an operator without the
+    // modification password, whose run changes no template.
+    void SetAutomaticImport(bool enabled) { m_automaticImport = enabled; }
 
     // Persons (0 or the identifier on success, negative on failure). Texts are stored cut to
     // their column, an empty text as one space.
@@ -208,6 +211,7 @@ private:
     SqlEngine m_engine = SqlEngine::Sqlite;
     bool m_open = false;
     bool m_readOnly = false;
+    bool m_automaticImport = true;
     QString m_readOnlyReason;
     QString m_problem;
     bool m_importing = false;

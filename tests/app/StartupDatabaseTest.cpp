@@ -10,6 +10,7 @@
 #include "db/DatabaseFile.h"
 #include "db/Installation.h"
 #include "db/FingerprintDatabase.h"
+#include "BlobBytes.h"
 #include "ScriptedServices.h"
 
 #include <QCryptographicHash>
@@ -30,10 +31,10 @@
 namespace {
 
 struct CRun {
-    CRun()
+    explicit CRun(bool modificationAllowed = true)
     {
         app.SetSplashShown(false);
-        app.SetPasswordPrompt([](QWidget*, const CServices&) { return true; });
+        app.SetPasswordPrompt([modificationAllowed](QWidget*, const CServices&) { return modificationAllowed; });
     }
     int Windows() { return int(app.MainFrame()->MdiArea()->subWindowList().size()); }
     CScriptedServices services;
@@ -133,6 +134,47 @@ private slots:
         QCOMPARE(run.Windows(), 0);
         QCOMPARE(Digest(path), before);
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), filesBefore);
+    }
+
+    // The templates of a version 1.3 database are converted at start by whoever may change
+    // the database; a read-only run leaves them as they are.
+    void readOnlyRunConvertsNoOldTemplates()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("home"));
+        InstallFolderWithAPerson(folder);
+        const QByteArray blob = [] {
+            const std::vector<std::uint8_t> bytes = LegacyBlob({1, 2, 3}, {4, 5, 6}, {0, 64, 255}, true);
+            return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        }();
+        OnFile(DatabaseOf(folder), {QStringLiteral("insert into Fingerprints (PERID, FPDESC, HAND, FINGER) values (1, 'old', 1, 2)"),
+                                    QStringLiteral("insert into datafp (fpid, hand, finger, fpdata) values (1, 1, 2, x'%1')")
+                                        .arg(QString::fromLatin1(blob.toHex()))});
+        const auto templates = [&] {
+            int count = -1;
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("counter"));
+            db.setDatabaseName(DatabaseOf(folder));
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("select count(*) from datafp4")) && query.next())
+                    count = query.value(0).toInt();
+            }
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("counter"));
+            return count;
+        };
+        {
+            CRun readOnly(false);
+            QVERIFY(readOnly.app.Start(folder));
+            QVERIFY(readOnly.app.Database().IsDatabaseOpen());
+        }
+        QCOMPARE(templates(), 0);
+        {
+            CRun full;
+            QVERIFY(full.app.Start(folder));
+        }
+        QCOMPARE(templates(), 1);
     }
 
     void newDatabaseRecordsItsSchemaVersion()
