@@ -138,6 +138,7 @@ bool CLorvaneApp::Start(const QString& programFolder)
     // A folder installed before the hand pictures existed gets them now (missing ones only).
     if (installed)
         InstallHandPictures();
+    RemoveStaleReplacements();
     ResetLangText();
     SetLangTextNotice([&services](const QString& message) { services.prompter.ShowMessage(nullptr, QString(), message); });
 
@@ -148,6 +149,16 @@ bool CLorvaneApp::Start(const QString& programFolder)
     CreateMainFrame();
     if (!installed)
         services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), installProblem, IPrompter::Icon::Error);
+    // Before the password is asked for: a password that others may remove protects nothing.
+    const QStringList open = WritableByOthers();
+    if (!open.isEmpty())
+        services.prompter.ShowMessage(
+            m_frame.get(), m_frame->windowTitle(),
+            QStringLiteral("Other users may write %1: any of them can remove the modification password or "
+                           "point this workstation at another database. Make the program folder and its "
+                           "files writable by their owner only (chmod go-w).")
+                .arg(open.join(QStringLiteral(" and "))),
+            IPrompter::Icon::Warning);
 
     LoadSettings(m_settings, SettingsHooks{[this](std::int32_t type) { ApplyScannerType(type); }});
     m_database.SetSearchSettings(SearchSettingsFrom(m_settings));
@@ -155,6 +166,7 @@ bool CLorvaneApp::Start(const QString& programFolder)
 
     m_context.modificationAllowed = m_passwordPrompt(m_frame.get(), services);
     m_frame->SetModificationAllowed(m_context.modificationAllowed);
+    m_database.SetAutomaticImport(m_context.modificationAllowed);
 
     // A record that cannot be read gives the default database, as a missing one does.
     m_database.LoadConnectionString();
@@ -216,12 +228,24 @@ void CLorvaneApp::OpenStartupDatabase()
         progress.ShowStatus(saved);
         return;
     }
-    // A failed schema check or automatic import is reported, and start-up goes on as after a
-    // successful opening.
-    if (result == kSchemaCheckFailed)
-        ShowError(TextId::kCanNotCheckAndStartWorking);
-    else if (m_database.LastImportResult() < 0)
+    // A database that cannot be used is told once, with the reason: the windows would only
+    // repeat "Not connected to the database" for the same problem.
+    if (result == kSchemaCheckFailed) {
+        QString text = LangText(TextId::kCanNotCheckAndStartWorking);
+        if (!m_database.OpenProblem().isEmpty())
+            text += QStringLiteral("\n\n") + m_database.OpenProblem();
+        m_context.services.prompter.ShowMessage(m_frame.get(), LangText(TextId::kError), text, IPrompter::Icon::Error);
+        progress.ShowStatus(saved);
+        return;
+    }
+    if (m_database.LastImportResult() < 0)
         m_context.services.prompter.ShowMessage(m_frame.get(), m_frame->windowTitle(), LangText(TextId::kErrorImportingDatabase));
+    if (m_database.IsReadOnly())
+        m_context.services.prompter.ShowMessage(
+            m_frame.get(), m_frame->windowTitle(),
+            QStringLiteral("The database is open read-only (%1): searches work, changes are refused.")
+                .arg(m_database.ReadOnlyReason()),
+            IPrompter::Icon::Warning);
     progress.ShowStatus(LangText(TextId::kOpeningEventsData));
     OpenEventViewer();
     progress.ShowStatus(LangText(TextId::kOpeningFingerprintManagerData));
@@ -306,6 +330,8 @@ void CLorvaneApp::RefreshDatabase()
 
 void CLorvaneApp::ImportDatabase()
 {
+    if (!m_context.modificationAllowed)
+        return;
     {
         CWaitScope wait(m_context.services.progress);
         if (m_database.ImportVersion13(false) < 0) {
@@ -335,6 +361,8 @@ void CLorvaneApp::ChangePassword() { ChangeModificationPassword(m_frame.get(), m
 
 void CLorvaneApp::DatabaseLocation()
 {
+    if (!m_context.modificationAllowed)
+        return;
     RunDatabaseLocation(m_frame.get(), m_context);
     m_context.connectionString = m_database.ConnectionString();
 }

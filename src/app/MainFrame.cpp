@@ -220,6 +220,10 @@ void CMainFrame::UpdateMenus()
         Action(name)->setEnabled(kind == WindowKind::EventViewer);
     for (const char* name : {"addSingleFingerAction", "addLeftHandAction", "addRightHandAction", "addBothHandsAction"})
         Action(name)->setEnabled(mayAdd);
+    // Choosing another data source or rewriting templates from an old database are changes the
+    // modification password guards, as the Add commands are: a read-only run may do neither.
+    for (const char* name : {"databaseLocationAction", "importDatabaseAction"})
+        Action(name)->setEnabled(m_modificationAllowed);
 }
 
 QSize CMainFrame::DocumentSize() const

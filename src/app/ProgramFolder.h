@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,3 +44,18 @@ QString ProgramFile(const QString& name);
 // Creates the folder (with its parents) when it does not exist: part of installing on a new
 // folder; reading the settings never creates it. False when it is not set or cannot be made.
 bool EnsureProgramFolder();
+
+// Creates a folder and its missing parents; the last one, when it is new, for this user only
+// (0700, whatever the umask): fingerprints are personal data, and whoever may write the
+// program folder may remove the modification password. An existing folder is left as it is,
+// so that a folder shared on purpose stays shared.
+bool MakePrivateFolder(const QString& path);
+
+// The program folder and the password record when users other than the owner may write them
+// (group or others): any of them could remove the password or point the workstation at
+// another database.
+QStringList WritableByOthers();
+
+// Removes the temporary files (".prp.new-1a2b") that a run ended while replacing a small file
+// left behind, once they are older than any write in progress could be.
+void RemoveStaleReplacements();

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr mode_t kSharedMode = 0666; // less the process's umask, as for any new file
+// A new file is for the user only, whatever the umask; one replaced keeps the mode it had, so
+// that a file shared on purpose stays shared.
+constexpr mode_t kSharedMode = 0600;
 constexpr mode_t kOwnerOnlyMode = 0600;
 constexpr int kTemporaryNameAttempts = 16;
 

@@ -34,7 +34,7 @@ struct SmallFileContent {
 SmallFileContent ReadSmallFile(const QString& path);
 
 enum class SmallFileAccess {
-    Shared,    // the mode of the file replaced, else the usual mode of new files
+    Shared,    // the mode of the file replaced, else for the user only (0600)
     OwnerOnly, // readable and writable by its owner only, from the first byte on
 };
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 // SQLite's names for a database held in memory; the name is taken as a file path otherwise.
@@ -22,6 +24,70 @@ std::optional<ConnectionParameters> Refused(QString* problem, const QString& rea
     return std::nullopt;
 }
 
+constexpr QChar kSeparator = QLatin1Char(';');
+constexpr QChar kQuote = QLatin1Char('"');
+
+struct KeyValue {
+    QString key;
+    QString value;
+};
+
+// Splits Key=Value pairs at the semicolons outside quotes. A value in double quotes is taken as
+// it stands between them, with "" for one quote, so that a path may hold any character.
+std::vector<KeyValue> SplitPairs(const QString& text)
+{
+    std::vector<KeyValue> pairs;
+    qsizetype at = 0;
+    const qsizetype end = text.size();
+    while (at < end) {
+        const qsizetype equals = text.indexOf(QLatin1Char('='), at);
+        const qsizetype separator = text.indexOf(kSeparator, at);
+        if (equals < 0 || (separator >= 0 && separator < equals)) {
+            // A part without '=' names nothing; it is skipped.
+            if (separator < 0)
+                break;
+            at = separator + 1;
+            continue;
+        }
+        KeyValue pair{text.mid(at, equals - at).trimmed().toLower(), QString()};
+        qsizetype valueStart = equals + 1;
+        while (valueStart < end && text[valueStart].isSpace())
+            ++valueStart;
+        if (valueStart < end && text[valueStart] == kQuote) {
+            qsizetype i = valueStart + 1;
+            for (; i < end; ++i) {
+                if (text[i] != kQuote) {
+                    pair.value += text[i];
+                } else if (i + 1 < end && text[i + 1] == kQuote) {
+                    pair.value += kQuote;
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            const qsizetype next = text.indexOf(kSeparator, i);
+            at = next < 0 ? end : next + 1;
+        } else {
+            const qsizetype next = text.indexOf(kSeparator, valueStart);
+            pair.value = text.mid(valueStart, (next < 0 ? end : next) - valueStart).trimmed();
+            at = next < 0 ? end : next + 1;
+        }
+        pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+// A value is quoted only where it must be, so that the strings of earlier runs read as before.
+QString QuotedValue(const QString& value)
+{
+    const bool plain = !value.contains(kSeparator) && !value.contains(kQuote) && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(kQuote, QStringLiteral("\"\""));
+    return kQuote + quoted + kQuote;
+}
+
 } // namespace
 
 std::optional<ConnectionParameters> ParseConnectionString(const QString& text, QString* problem)
@@ -30,12 +96,7 @@ std::optional<ConnectionParameters> ParseConnectionString(const QString& text, Q
     QString driver;
     bool portGiven = false;
     QString port;
-    for (const QString& pair : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            continue;
-        const QString key = pair.left(equals).trimmed().toLower();
-        const QString value = pair.mid(equals + 1).trimmed();
+    for (const auto& [key, value] : SplitPairs(text)) {
         if (key == QLatin1String("driver"))
             driver = value.toUpper();
         else if (key == QLatin1String("database"))
@@ -66,16 +127,47 @@ std::optional<ConnectionParameters> ParseConnectionString(const QString& text, Q
     }
 
     if (portGiven) {
-        bool ok = false;
-        parameters.port = port.toInt(&ok);
-        if (!ok || parameters.port < 1 || parameters.port > 65535)
-            return Refused(problem, QStringLiteral("the port of the connection string is not a number "
-                                                   "from 1 to 65535"));
+        const auto number = ParsePort(port, problem);
+        if (!number)
+            return std::nullopt;
+        parameters.port = *number;
     }
     return parameters;
 }
 
+std::optional<int> ParsePort(const QString& text, QString* problem)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        if (problem != nullptr)
+            *problem = QStringLiteral("the port of the connection string is not a number from 1 to 65535");
+        return std::nullopt;
+    }
+    return port;
+}
+
+QString ComposeConnectionString(const ConnectionParameters& parameters)
+{
+    if (parameters.engine == SqlEngine::Sqlite)
+        return QStringLiteral("Driver=QSQLITE;Database=") + QuotedValue(parameters.database);
+    QString text = QStringLiteral("Driver=QPSQL");
+    // An empty part is left out: libpq then takes its own default for it.
+    const auto add = [&text](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            text += QStringLiteral(";%1=%2").arg(QLatin1String(key), QuotedValue(value));
+    };
+    add("Host", parameters.host);
+    if (parameters.port > 0)
+        add("Port", QString::number(parameters.port));
+    add("Database", parameters.database);
+    add("User", parameters.user);
+    return text;
+}
+
 QString SqliteConnectionString(const QString& path)
 {
-    return QStringLiteral("Driver=QSQLITE;Database=") + path;
+    ConnectionParameters parameters;
+    parameters.database = path;
+    return ComposeConnectionString(parameters);
 }

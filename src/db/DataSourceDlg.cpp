@@ -31,7 +31,6 @@ constexpr const char* kPasswordNoteText = "The password is taken from the passwo
 constexpr const char* kTestText = "&Test connection";
 constexpr const char* kChooseFileCaption = "SQLite database file";
 constexpr const char* kFileFilter = "SQLite databases (*.sqlite *.db);;All files (*)";
-constexpr const char* kSemicolonMessage = "A value of a data source may not contain a semicolon (;).";
 constexpr const char* kConnectionWorksMessage = "The connection works.";
 constexpr const char* kConnectionFailsMessage = "The connection does not work:\n%1";
 
@@ -142,27 +141,26 @@ std::optional<QString> CDataSourceDlg::MakeConnectionString()
         return std::nullopt;
     };
 
-    QString text;
+    ConnectionParameters parameters;
     const char* focus = "fileEdit";
     if (m_controls.Get<QRadioButton>("sqliteRadio")->isChecked()) {
-        if (value("fileEdit").contains(QLatin1Char(';')))
-            return refuse(QString::fromLatin1(kSemicolonMessage), "fileEdit");
-        text = SqliteConnectionString(value("fileEdit"));
+        parameters.database = value("fileEdit");
     } else {
+        parameters.engine = SqlEngine::Postgres;
+        parameters.host = value("hostEdit");
+        parameters.database = value("databaseEdit");
+        parameters.user = value("userEdit");
         focus = "databaseEdit";
-        text = QStringLiteral("Driver=QPSQL");
-        // An empty field is left out: libpq then takes its own default for it.
-        for (const auto& [key, field] : {std::pair{"Host", "hostEdit"}, std::pair{"Port", "portEdit"},
-                                         std::pair{"Database", "databaseEdit"}, std::pair{"User", "userEdit"}}) {
-            const QString part = value(field);
-            if (part.contains(QLatin1Char(';')))
-                return refuse(QString::fromLatin1(kSemicolonMessage), field);
-            if (!part.isEmpty())
-                text += QStringLiteral(";%1=%2").arg(QLatin1String(key), part);
+        if (!value("portEdit").isEmpty()) {
+            QString problem;
+            const auto port = ParsePort(value("portEdit"), &problem);
+            if (!port)
+                return refuse(problem, "portEdit");
+            parameters.port = *port;
         }
-        if (!value("portEdit").isEmpty())
-            focus = "portEdit";
     }
+    // Built from its parts with quoting: whatever a field holds stays the value of its key.
+    const QString text = ComposeConnectionString(parameters);
     QString problem;
     if (!ParseConnectionString(text, &problem))
         return refuse(problem, focus);

@@ -16,8 +16,16 @@ bool CreateDatabaseFile(const QString& path);
 // database); a database that cannot is opened read-only.
 bool DatabaseFileWritable(const QString& path);
 
+// Below this much free space on its device a database is opened read-only: SQLite could not
+// create the index of its write-ahead log (32 KiB), and every change would fail half-way.
+inline constexpr long long kRoomToWriteBytes = 1024 * 1024;
+
+// Whether the device of the file has room for SQLite's log files and a change.
+bool RoomToWrite(const QString& path);
+
 // The name by which SQLite opens an existing file and fails on a missing one (a file: URI, the
 // path percent-encoded): for reading and writing (mode=rw), or read-only (mode=ro). A read-only
 // file in a folder where SQLite cannot make the files of its write-ahead log is opened as
-// unchanging (immutable=1), since nobody can be writing it there, unless a log is left over.
+// unchanging (immutable=1), since nobody can be writing it there, unless a log is left over;
+// likewise on a device without room to write.
 QString SqliteOpenUri(const QString& path, bool readOnly = false);

@@ -24,6 +24,8 @@ constexpr int kReadyText = 5216;
 constexpr int kSqliteBusyTimeoutMs = 5000;
 // A server that does not answer is a failed open, not a hang of the program.
 constexpr int kServerConnectTimeoutS = 10;
+// How long a server session is used without asking whether it is still there.
+constexpr qint64 kSessionCheckIntervalMs = 1000;
 
 QString NextConnectionName()
 {
@@ -82,13 +84,17 @@ void CFingerprintDatabase::MakeDefaultConnectionString()
 int CFingerprintDatabase::OpenDatabase(const QString& connectionString)
 {
     m_connectionString = connectionString;
+    m_problem.clear();
     if (!Connect(connectionString)) {
         CloseDatabase();
         return kConnectFailed;
     }
     Progress(kCheckingDatabaseText);
-    if (!CheckSchema())
+    if (!CheckSchema()) {
+        // A database that is refused is let go at once: SQLite's own files beside it go too.
+        Disconnect();
         return kSchemaCheckFailed;
+    }
     Progress(kReadyText);
     if (!OpenWorkingSets()) {
         CloseDatabase();
@@ -106,13 +112,36 @@ int CFingerprintDatabase::CloseDatabase()
 
 QSqlDatabase CFingerprintDatabase::Connection() const
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (m_engine == SqlEngine::Postgres && db.isValid())
+        KeepSession(db);
+    return db;
+}
+
+void CFingerprintDatabase::KeepSession(QSqlDatabase& db) const
+{
+    // An operation asks for the connection many times; the server is asked once in a while,
+    // so that one operation tries one new session at most.
+    if (!m_sessionSeen.isValid() || m_sessionSeen.elapsed() < kSessionCheckIntervalMs)
+        return;
+    m_sessionSeen.start();
+    if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("select 1"))) {
+        m_sessionLost = false;
+        return;
+    }
+    // The server restarted or ended the session: one new session, then the operation goes on.
+    db.close();
+    m_sessionLost = !db.open();
+    if (m_sessionLost && m_progress)
+        m_progress(QString::fromLatin1(kSessionLostText));
+    m_sessionSeen.start();
 }
 
 bool CFingerprintDatabase::Connect(const QString& connectionString)
 {
     Disconnect();
     m_readOnly = false;
+    m_readOnlyReason.clear();
     const auto parameters = ParseConnectionString(connectionString);
     if (!parameters)
         return false;
@@ -124,8 +153,15 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
     if (m_engine == SqlEngine::Sqlite) {
-        // A file that cannot be written is still read: persons are listed and searched.
-        m_readOnly = QFileInfo::exists(parameters->database) && !DatabaseFileWritable(parameters->database);
+        // A file that cannot be written is still read: persons are listed and searched. So is
+        // one on a full device, where SQLite could not even create the index of its log.
+        if (QFileInfo::exists(parameters->database)) {
+            if (!DatabaseFileWritable(parameters->database))
+                m_readOnlyReason = QStringLiteral("the database file or its folder cannot be written");
+            else if (!RoomToWrite(parameters->database))
+                m_readOnlyReason = QStringLiteral("no space left on the device");
+            m_readOnly = !m_readOnlyReason.isEmpty();
+        }
         db.setDatabaseName(SqliteOpenUri(parameters->database, m_readOnly));
         db.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
@@ -138,19 +174,19 @@ bool CFingerprintDatabase::Connect(const QString& connectionString)
     }
     if (!db.open())
         return false;
+    m_sessionSeen.start();
+    m_sessionLost = false;
     if (m_engine == SqlEngine::Sqlite) {
         // SQLite checks the foreign keys of the schema only on connections that ask for it.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        // So that the desktop program and the command line can use one file at once. A file
-        // that is not a database refuses this, and the schema check then reports it.
-        if (!m_readOnly)
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
     return true;
 }
 
 void CFingerprintDatabase::Disconnect()
 {
+    m_sessionSeen.invalidate();
+    m_sessionLost = false;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -168,6 +204,13 @@ bool CFingerprintDatabase::Execute(const QString& text)
 
 bool CFingerprintDatabase::CheckSchema()
 {
+    if (!CheckBeforeChanges())
+        return false;
+    // So that the desktop program and the command line can use one file at once; switched
+    // only in a file found to be ours, since it rewrites the file's header.
+    if (m_engine == SqlEngine::Sqlite && !m_readOnly)
+        Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    const int storedVersion = StoredSchemaVersion().value_or(kSchemaVersion);
     // A read-only database is used as it is: what it lacks cannot be added.
     if (!m_readOnly) {
         for (const char* statement : kSchemaStatements) {
@@ -194,7 +237,7 @@ bool CFingerprintDatabase::CheckSchema()
         const QString sql = EngineSql(QString::fromLatin1(kSelectAllFrom) + QString::fromLatin1(table),
                                       m_engine) + QStringLiteral(" limit 1");
         if (!query.exec(sql))
-            return false;
+            return Refuse(QStringLiteral("its table %1 cannot be read").arg(QLatin1String(table)));
         const bool empty = !query.next();
         if (QLatin1String(table) == QLatin1String("HANDS"))
             handsEmpty = empty;
@@ -204,9 +247,14 @@ bool CFingerprintDatabase::CheckSchema()
     if (m_readOnly)
         return true;
     SeedCodes(handsEmpty, fingersEmpty);
+    if (storedVersion < kSchemaVersion)
+        RecordSchemaVersion();
 
-    Progress(kImportCheckText);
-    m_lastImport = ImportVersion13(true);
+    m_lastImport = 0;
+    if (m_automaticImport) {
+        Progress(kImportCheckText);
+        m_lastImport = ImportVersion13(true);
+    }
     return true;
 }
 

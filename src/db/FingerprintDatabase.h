@@ -11,6 +11,10 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <QElapsedTimer>
+
+#include <optional>
+
 #include <functional>
 
 // Receives the progress texts of long database work ("Checking database..."); the desktop
@@ -26,6 +30,13 @@ inline constexpr int kDatabaseOpen = 0;
 inline constexpr int kSchemaCheckFailed = 1;   // connected, but the tables cannot be used
 inline constexpr int kConnectFailed = -1;      // bad string, missing driver, no such database
 inline constexpr int kWorkingSetsFailed = -2;  // a table lacks a column the operations use
+
+// The version of the tables this program writes, kept in the database (SQLite's user_version,
+// a table LorvaneSchema on the server): a database of a later version is refused unchanged.
+inline constexpr int kSchemaVersion = 1;
+
+// Why operations fail while the server session cannot be opened again.
+inline constexpr const char* kSessionLostText = "connection to the database server was lost";
 
 class CFingerSample;
 struct EngineSettings;
@@ -68,6 +79,13 @@ public:
     // A SQLite file that this user cannot write (or whose folder he cannot) is opened
     // read-only: every search and listing works, every change fails.
     bool IsReadOnly() const { return m_readOnly; }
+    // Why the database is read-only (empty when it is not), and why the last OpenDatabase
+    // failed when it can tell (empty otherwise): one line each, for the operator.
+    const QString& ReadOnlyReason() const { return m_readOnlyReason; }
+    const QString& OpenProblem() const { return m_problem; }
+    // True after the server ended the session and opening a new one failed; the next
+    // operation tries again.
+    bool SessionLost() const { return m_sessionLost; }
 
     SqlEngine Engine() const { return m_engine; }
     // The connection of the last OpenDatabase (invalid before the first one).
@@ -81,6 +99,9 @@ public:
     int ImportVersion13(bool automatic);
     // The result of the automatic import of the last OpenDatabase, for the caller to report.
     int LastImportResult() const { return m_lastImport; }
+    // Whether OpenDatabase runs the automatic import: not for an operator without the
+    // modification password, whose run changes no template.
+    void SetAutomaticImport(bool enabled) { m_automaticImport = enabled; }
 
     // Persons (0 or the identifier on success, negative on failure). Texts are stored cut to
     // their column, an empty text as one space.
@@ -166,8 +187,13 @@ private:
     bool FingerprintFieldsExist(const FingerprintRecord& fingerprint);
     bool UpdateFingerprintRow(QSqlQuery& query, const FingerprintRecord& fingerprint, const QString& criteria);
     bool Connect(const QString& connectionString);
+    void KeepSession(QSqlDatabase& db) const;
     void Disconnect();
     bool CheckSchema();
+    bool CheckBeforeChanges();
+    std::optional<int> StoredSchemaVersion();
+    void RecordSchemaVersion();
+    bool Refuse(const QString& problem);
     void SeedCodes(bool handsEmpty, bool fingersEmpty);
     void AddServerForeignKeys();
     bool OpenWorkingSets();
@@ -182,9 +208,16 @@ private:
     DatabaseProgress m_progress;
     QString m_connectionString;
     QString m_connectionName;
+    // When the server session was last seen alive; a session not seen for a while is tried
+    // before it is used, and opened again once when the server has ended it (a restart).
+    mutable QElapsedTimer m_sessionSeen;
+    mutable bool m_sessionLost = false;
     SqlEngine m_engine = SqlEngine::Sqlite;
     bool m_open = false;
     bool m_readOnly = false;
+    bool m_automaticImport = true;
+    QString m_readOnlyReason;
+    QString m_problem;
     bool m_importing = false;
     int m_lastImport = 0;
     unsigned m_changed = 0;

@@ -1,6 +1,7 @@
 #include "enroll/FingerprintDlg.h"
 
 #include "app/AppContext.h"
+#include "app/ChosenImage.h"
 #include "app/DialogUnits.h"
 #include "app/FileChooser.h"
 #include "app/ImageFileFilter.h"
@@ -257,7 +258,11 @@ void CFingerprintDlg::LoadFromFile()
     if (path.isEmpty())
         return;
     // A file that cannot be read leaves the image empty; the step then gives an invalid sample.
-    LoadImageFile(QFile::encodeName(path).toStdString(), m_image);
+    // One too large to work on is refused and the sample stays as it was.
+    CGIA loaded;
+    if (!LoadChosenImage(m_app.services.prompter, this, path, loaded))
+        return;
+    loaded.CopyTo(&m_image);
     m_imageChanged = true;
     SampleStep(kSourceFile);
 }

@@ -280,7 +280,16 @@ CHandEnrollDlg::~CHandEnrollDlg()
 
 int CHandEnrollDlg::Run()
 {
-    return m_opened ? exec() : int(QDialog::Accepted);
+    if (m_opened)
+        return exec();
+    // Closed at once; the operator learns which file keeps the wizard from opening.
+    if (!m_unreadablePicture.isEmpty())
+        m_app.services.prompter.ShowMessage(parentWidget(), LangText(TextId::kError),
+                                            QStringLiteral("The hand picture %1 cannot be read (missing, damaged or "
+                                                           "not a 24-bit picture of both hands).")
+                                                .arg(m_unreadablePicture),
+                                            IPrompter::Icon::Error);
+    return int(QDialog::Accepted);
 }
 
 QAbstractButton* CHandEnrollDlg::Button(const char* objectName) const
@@ -319,7 +328,12 @@ bool CHandEnrollDlg::LoadHandPictures()
     m_selected = ReadHandPicture(kHandPictureSelected);
     m_on = ReadHandPicture(kHandPictureOn);
     m_off = ReadHandPicture(kHandPictureOff);
-    return !m_selected.isNull() && !m_on.isNull() && !m_off.isNull();
+    const std::pair<const QImage*, const char*> pictures[] = {
+        {&m_selected, kHandPictureSelected}, {&m_on, kHandPictureOn}, {&m_off, kHandPictureOff}};
+    for (const auto& [picture, name] : pictures)
+        if (picture->isNull() && m_unreadablePicture.isEmpty())
+            m_unreadablePicture = ProgramFile(QString::fromLatin1(name));
+    return m_unreadablePicture.isEmpty();
 }
 
 void CHandEnrollDlg::PlaceControls()

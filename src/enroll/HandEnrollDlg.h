@@ -125,6 +125,7 @@ private:
     CaptureContext& m_capture;
     bool m_qualityControl;
     bool m_opened = false;
+    QString m_unreadablePicture; // the first hand picture that could not be read
     CDialogControls m_controls;
     CHandCombo* m_handList = nullptr;
     CFingerCombo* m_fingerList = nullptr;

@@ -1,6 +1,7 @@
 #include "enroll/ServiceFunctions.h"
 
 #include "app/AppContext.h"
+#include "app/ChosenImage.h"
 #include "app/FileChooser.h"
 #include "app/ImageFileFilter.h"
 #include "app/LangText.h"
@@ -54,7 +55,8 @@ void ValidateQuality(QWidget* dialog, CAppContext& app, CFingerSample& target, I
         if (path.isEmpty())
             return;
         // An unreadable file leaves the image empty: the sample is not valid and the quality bad.
-        LoadImageFile(QFile::encodeName(path).toStdString(), image);
+        if (!LoadChosenImage(app.services.prompter, dialog, path, image))
+            return;
     }
     std::int32_t similarity = 0;
     {

@@ -130,8 +130,9 @@ bool HasWorkingImage(std::int32_t width, std::int32_t height, std::int32_t scale
 {
     const std::int64_t ws = WorkingSide(width, scale);
     const std::int64_t hs = WorkingSide(height, scale);
-    // The sides are bounded first, so that their product cannot overflow.
-    return ws > 0 && hs > 0 && ws <= kMaxImagePixels && hs <= kMaxImagePixels && ws * hs <= kMaxImagePixels;
+    // Each side is bounded as well as the area: the orientation stages keep buffers of many
+    // bytes per column, whatever the height.
+    return WithinImageLimits(ws, hs);
 }
 
 CFeatureExtractor::CFeatureExtractor() = default;

@@ -16,8 +16,9 @@ struct ExtractionOptions {
 // Working-image side for an input side and a scale in percent (0 when it would vanish).
 std::int64_t WorkingSide(std::int32_t side, std::int32_t scale);
 
-// Whether an image of that size has a working image at that scale: both sides at least 1 and
-// at most kMaxImagePixels pixels in all (a scale of 1 makes every side 100 times longer).
+// Whether an image of that size has a working image at that scale: both sides from 1 to
+// kMaxImageSide and at most kMaxImagePixels pixels in all (a scale of 1 makes every side 100
+// times longer).
 bool HasWorkingImage(std::int32_t width, std::int32_t height, std::int32_t scale);
 
 // Extracts the features of a gray image (ridges dark) given as `height` row starts of `width`

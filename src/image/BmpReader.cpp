@@ -117,7 +117,7 @@ bool ReadBmpFile(CByteSource& source, CImageFile& picture)
     const bool topDown = header.height < 0;
     const std::int64_t width = header.width;
     const std::int64_t height = std::llabs(header.height);
-    if (width <= 0 || height <= 0 || width > kMaxImagePixels || height > kMaxImagePixels)
+    if (width <= 0 || height <= 0 || !picture.Admits(width, height))
         return false;
 
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bpp + 31) / 32 * 4;

@@ -10,16 +10,25 @@
 bool CImageFile::Allocate(std::int32_t width, std::int32_t height)
 {
     Clear();
-    if (width <= 0 || height <= 0 || width > kMaxImagePixels || height > kMaxImagePixels)
+    if (width <= 0 || height <= 0 || !Admits(width, height))
         return false;
     const std::int32_t rowLength = PaddedWidth(width);
-    if (static_cast<std::int64_t>(rowLength) * height > kMaxImagePixels)
-        return false;
     if (!m_storage.Resize(height, rowLength) || m_storage.IsEmpty())
         return false;
     m_width = width;
     m_height = height;
     return true;
+}
+
+bool CImageFile::Admits(std::int64_t width, std::int64_t height)
+{
+    // Padded in 64 bits: a width near the 32-bit limit must not wrap into an admitted one.
+    const std::int64_t rowLength = width > 0 ? (width + 3) / 4 * 4 : width;
+    if (WithinImageLimits(rowLength, height))
+        return true;
+    if (width > 0 && height > 0)
+        m_tooLarge = true;
+    return false;
 }
 
 void CImageFile::Clear()
@@ -53,7 +62,21 @@ ImageFormat ImageFormatOfPath(const std::string& path)
     return ImageFormat::Unknown;
 }
 
-void LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image)
+const char* ImageLoadReason(ImageLoad result)
+{
+    switch (result) {
+    case ImageLoad::Loaded: return "";
+    case ImageLoad::UnknownFormat: return "not a .dat, .bmp or .tif file name";
+    case ImageLoad::NotFound: return "no such file";
+    case ImageLoad::NotRegularFile: return "not a regular file";
+    case ImageLoad::NotReadable: return "cannot be read (permission denied or read error)";
+    case ImageLoad::BadContent: break;
+    case ImageLoad::TooLarge: return "the image is too large (at most 16384 pixels a side and 64 megapixels)";
+    }
+    return "the file cannot be read as an image of its kind (damaged or unsupported)";
+}
+
+ImageLoad LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image)
 {
     CImageFile picture;
     bool ok = false;
@@ -66,6 +89,9 @@ void LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image)
     if (!ok)
         picture.Clear();
     picture.CopyTo(image);
+    if (!image.IsEmpty())
+        return ImageLoad::Loaded;
+    return picture.TooLarge() ? ImageLoad::TooLarge : ImageLoad::BadContent;
 }
 
 ImageLoad LoadImageFile(const std::string& path, CGIA& image)
@@ -81,10 +107,10 @@ ImageLoad LoadImageFile(const std::string& path, CGIA& image)
     case FileOpening::NotRegularFile: return ImageLoad::NotRegularFile;
     case FileOpening::NotReadable: return ImageLoad::NotReadable;
     }
-    LoadImageFrom(file, format, image);
+    const ImageLoad result = LoadImageFrom(file, format, image);
     if (file.Opening() == FileOpening::NotReadable) {
         image.SetSize(0, 0);
         return ImageLoad::NotReadable;
     }
-    return image.IsEmpty() ? ImageLoad::BadContent : ImageLoad::Loaded;
+    return result;
 }

@@ -20,6 +20,12 @@ public:
     bool Allocate(std::int32_t width, std::int32_t height);
     void Clear();
 
+    // Whether the stored picture of that size (the padded width) is within the image limits;
+    // when it is not, the picture remembers that it was refused for its size.
+    bool Admits(std::int64_t width, std::int64_t height);
+    // A picture refused for its size stays so marked through Clear, for the caller's reason.
+    bool TooLarge() const { return m_tooLarge; }
+
     std::int32_t Width() const { return m_width; }
     std::int32_t Height() const { return m_height; }
     bool IsEmpty() const { return m_storage.IsEmpty(); }
@@ -33,6 +39,7 @@ private:
     CByteMatrix m_storage;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
+    bool m_tooLarge = false;
 };
 
 enum class ImageFormat { Unknown, Dat, Bmp, Tif };
@@ -41,14 +48,6 @@ enum class ImageFormat { Unknown, Dat, Bmp, Tif };
 // name without extension are Unknown).
 ImageFormat ImageFormatOfPath(const std::string& path);
 
-// The three readers. Each fills `picture` and returns true, or leaves it empty and returns false.
-bool ReadDatFile(CByteSource& source, CImageFile& picture);
-bool ReadBmpFile(CByteSource& source, CImageFile& picture);
-bool ReadTifFile(CByteSource& source, CImageFile& picture);
-
-// Decodes bytes of the given format into the image; the image is empty when the read failed.
-void LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image);
-
 // The outcome of loading an image file, for the caller's message.
 enum class ImageLoad {
     Loaded,
@@ -56,8 +55,21 @@ enum class ImageLoad {
     NotFound,       // no such file
     NotRegularFile, // a folder, FIFO, device or socket
     NotReadable,    // there, but cannot be read (permission denied, an error of the system)
-    BadContent,     // read, but not an image of its kind (damaged, unsupported or too large)
+    BadContent,     // read, but not an image of its kind (damaged or unsupported)
+    TooLarge,       // an image whose size is beyond the limits (ImageLimits.h)
 };
+
+// One line for the operator on why a load gave an empty image (empty for Loaded).
+const char* ImageLoadReason(ImageLoad result);
+
+// The three readers. Each fills `picture` and returns true, or leaves it empty and returns false.
+bool ReadDatFile(CByteSource& source, CImageFile& picture);
+bool ReadBmpFile(CByteSource& source, CImageFile& picture);
+bool ReadTifFile(CByteSource& source, CImageFile& picture);
+
+// Decodes bytes of the given format into the image; the image is empty when the read failed.
+// The result is Loaded, BadContent or TooLarge.
+ImageLoad LoadImageFrom(CByteSource& source, ImageFormat format, CGIA& image);
 
 // Loads an image file chosen by its name; a failed load leaves `image` empty (width and height
 // 0). No message is shown: callers tell failure by the empty image, and why by the result.

@@ -199,7 +199,7 @@ bool ReadPicture(CByteSource& source, CImageFile& picture)
         return false;
     const std::uint32_t width = directory.Value(TiffTag::ImageWidth, kDefaultOther);
     const std::uint32_t height = directory.Value(TiffTag::ImageLength, kDefaultOther);
-    if (width == 0 || height == 0 || width > kMaxImagePixels || height > kMaxImagePixels)
+    if (width == 0 || height == 0 || !picture.Admits(width, height))
         return false;
 
     TiffFormat format;

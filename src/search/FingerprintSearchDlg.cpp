@@ -1,6 +1,7 @@
 #include "search/FingerprintSearchDlg.h"
 
 #include "app/AppContext.h"
+#include "app/ChosenImage.h"
 #include "app/FileChooser.h"
 #include "app/ImageFileFilter.h"
 #include "app/LangText.h"
@@ -74,8 +75,11 @@ bool CFingerprintSearchDlg::LoadFromFile(std::int32_t title)
         return false;
     CWaitScope wait(m_app.services.progress);
     // A file that cannot be read leaves an empty picture; its empty features then match nobody.
-    if (LoadImageFile(QFile::encodeName(path).toStdString(), m_capture) != ImageLoad::Loaded)
-        m_capture.SetSize(0, 0);
+    // One too large to work on is refused, and the picture before it stays.
+    CGIA loaded;
+    if (!LoadChosenImage(m_app.services.prompter, this, path, loaded))
+        return false;
+    loaded.CopyTo(&m_capture);
     return true;
 }
 

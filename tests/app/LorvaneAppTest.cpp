@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/TextIds.h"
 #include "app/ProgramFolder.h"
+#include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/Installation.h"
 #include "views/FingerprintTypesDlg.h"
@@ -26,6 +27,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -37,6 +39,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +130,98 @@ private slots:
         // The database's own progress lies in between, ending with its "Ready".
         QCOMPARE(texts[texts.size() - 4], Text(TextId::kReady));
         QCOMPARE(run.Frame().windowTitle(), QStringLiteral("Lorvane 1.4"));
+    }
+
+    // The folder's path is one value of the default connection string, whatever it holds.
+    void folderNamesCannotAddConnectionKeys()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"site;one", "site;two", "x;Driver=QPSQL;Host=server;Database=fp", " spaced \"q\" "}) {
+            CRun run;
+            const QString folder = dir.filePath(QString::fromUtf8(name));
+            QVERIFY2(run.app.Start(folder), name);
+            QVERIFY2(run.app.Database().IsDatabaseOpen(), name);
+            const auto parameters = ParseConnectionString(run.app.Context().connectionString);
+            QVERIFY2(parameters && parameters->engine == SqlEngine::Sqlite, name);
+            QCOMPARE(parameters->database, QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName)));
+            QVERIFY2(QFileInfo(parameters->database).size() > 0, name);
+        }
+        // Nothing was opened beside the folders, where the path would have been cut.
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("site"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x"))));
+    }
+
+    void staleReplacementsAreRemovedAtStart()
+    {
+        CRun run;
+        const QDir folder(run.EmptyFolder());
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * 3600);
+        const auto make = [&](const char* name, const QDateTime& time) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half a record");
+            file.flush();
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        for (const char* name : {".prp.new-1a2b", ".eva.new-ffff", ".mva.new-0", ".dtbl.new-9"})
+            make(name, old);
+        make(".prp.new-abcd", QDateTime::currentDateTime()); // another program's write in progress
+        make(".notes.new-1", old);                          // not one of ours
+
+        QVERIFY(run.app.Start(folder.path()));
+
+        const QStringList left = folder.entryList({QStringLiteral(".*.new-*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, (QStringList{QStringLiteral(".notes.new-1"), QStringLiteral(".prp.new-abcd")}));
+    }
+
+    // Fingerprints are personal data: under a permissive umask a new folder and its files are
+    // still the user's only; a folder others may write is pointed out at every start.
+    void folderIsPrivateAndOpenOnesAreWarnedOf()
+    {
+        const mode_t umaskBefore = umask(0);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        {
+            CRun run;
+            QVERIFY(run.app.Start(home));
+            QVERIFY2(run.services.prompter.Calls().isEmpty(), qPrintable(run.services.prompter.Transcript()));
+            run.app.Finish();
+        }
+        umask(umaskBefore);
+        const auto mode = [](const QString& path) {
+            struct stat info {};
+            return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        const QDir folder(home);
+        QCOMPARE(mode(home), 0700);
+        QCOMPARE(mode(folder.filePath(QStringLiteral("DataBase"))), 0700);
+        for (const char* name : {"DataBase/dbf.sqlite", "prp", "eva", "mva", "language.txt", "hsel.bmp"})
+            QVERIFY2(mode(folder.filePath(QString::fromLatin1(name))) == 0600, name);
+
+        QFile lala(folder.filePath(QStringLiteral("lala")));
+        QVERIFY(lala.open(QIODevice::WriteOnly));
+        lala.close();
+        const struct {
+            const char* name;
+            mode_t folderMode, lalaMode;
+            bool warned;
+        } cases[] = {
+            {"private", 0700, 0600, false},
+            {"folder open to all", 0777, 0600, true},
+            {"folder open to the group", 0770, 0600, true},
+            {"password record open", 0755, 0666, true},
+        };
+        for (const auto& c : cases) {
+            QVERIFY(chmod(QFile::encodeName(home).constData(), c.folderMode) == 0);
+            QVERIFY(chmod(QFile::encodeName(lala.fileName()).constData(), c.lalaMode) == 0);
+            CRun run;
+            QVERIFY(run.app.Start(home));
+            const auto& calls = run.services.prompter.Calls();
+            QVERIFY2(calls.size() == (c.warned ? 1 : 0), c.name);
+            if (c.warned)
+                QVERIFY2(calls.first().text.contains(c.lalaMode == 0666 ? lala.fileName() : home), c.name);
+        }
+        chmod(QFile::encodeName(home).constData(), 0700);
     }
 
     void startWithoutDatabaseShowsTheMainMenuOnly()
@@ -218,6 +314,13 @@ private slots:
         QCOMPARE(run.app.Context().modificationAllowed, allowed);
         for (const char* name : {"addFingerprintsMenu", "addSingleFingerAction", "addLeftHandAction",
                                  "addRightHandAction", "addBothHandsAction"})
+            QVERIFY2(run.Action(name)->isEnabled() == allowed, name);
+        // Another data source for every later run, or templates rewritten from an old database,
+        // are changes as well; Database location is in the main menu only.
+        QCOMPARE(run.Action("importDatabaseAction")->isEnabled(), allowed);
+        run.Frame().MdiArea()->closeAllSubWindows();
+        QCOMPARE(run.Frame().ActiveKind(), WindowKind::None);
+        for (const char* name : {"databaseLocationAction", "importDatabaseAction"})
             QVERIFY2(run.Action(name)->isEnabled() == allowed, name);
         // The searches stay open to everybody.
         QVERIFY(run.Action("verificationAction")->isEnabled());

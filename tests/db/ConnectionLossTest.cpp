@@ -12,13 +12,23 @@ protected:
     void LoseConnection()
     {
         if (GetParam() == SqlEngine::Postgres) {
-            Rows("select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database() "
-                 "and pid <> pg_backend_pid()");
+            // No new session either: the object tries one on its next operations, and must fail.
+            m_name = Rows("select current_database()").value(0);
+            QueryRows(TestServerConnectionString(), QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(m_name));
+            QueryRows(TestServerConnectionString(),
+                      QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = '%1'")
+                          .arg(m_name));
         } else {
             QSqlDatabase connection = db.Connection();
             connection.close();
         }
     }
+    void RestoreConnection()
+    {
+        if (!m_name.isEmpty())
+            QueryRows(TestServerConnectionString(), QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(m_name));
+    }
+    QString m_name;
 };
 LORVANE_RECORD_TEST_ENGINES(ConnectionLossTest);
 
@@ -45,6 +55,7 @@ TEST_P(ConnectionLossTest, EveryOperationFailsAndNoFingerprintIsLeftWithoutItsTe
     EXPECT_LT(db.EnumerateEvents([](const EventRow&) { return 0; }), 0);
     EXPECT_LT(db.ImportVersion13(false), 0);
     EXPECT_EQ(list.count, 0);
+    RestoreConnection();
 
     EXPECT_EQ(Rows("select count(*) from Fingerprints b where not exists "
                    "(select 1 from datafp4 c where c.fpid = b.FPID)"),

@@ -115,8 +115,15 @@ void Choose(const CDataSourceDlg& dialog, const SourceChoice& choice)
     const std::pair<const char*, QString> fields[] = {{"fileEdit", choice.file},     {"hostEdit", choice.host},
                                                       {"portEdit", choice.port},     {"databaseEdit", choice.database},
                                                       {"userEdit", choice.user}};
-    for (const auto& [name, text] : fields)
-        Control<QLineEdit>(dialog, name)->setText(text);
+    for (const auto& [name, text] : fields) {
+        auto* edit = Control<QLineEdit>(dialog, name);
+        edit->clear();
+        // The fields of the other engine are gray: what they hold is filled in, not typed.
+        if (edit->isEnabled())
+            QTest::keyClicks(edit, text);
+        else
+            edit->setText(text);
+    }
 }
 
 } // namespace
@@ -301,6 +308,14 @@ void DatabaseLocationDlgTest::dataSourceMakesBothKinds_data()
     QTest::newRow("socket folder, libpq's port and user")
         << SourceChoice{true, QString(), " /run/postgresql ", QString(), "lorvane", QString()}
         << "Driver=QPSQL;Host=/run/postgresql;Database=lorvane";
+    // Whatever a field holds stays the value of its own key.
+    QTest::newRow("semicolons in the file")
+        << SourceChoice{false, "/srv/x;Driver=QPSQL;Host=server", "", "", "", ""}
+        << "Driver=QSQLITE;Database=\"/srv/x;Driver=QPSQL;Host=server\"";
+    QTest::newRow("quote in the file") << SourceChoice{false, "/srv/say \"hi\".sqlite", "", "", "", ""}
+                                       << "Driver=QSQLITE;Database=\"/srv/say \"\"hi\"\".sqlite\"";
+    QTest::newRow("semicolon in the user") << SourceChoice{true, "", "h", "", "fp", "a;Password=x"}
+                                           << "Driver=QPSQL;Host=h;Database=fp;User=\"a;Password=x\"";
 }
 
 void DatabaseLocationDlgTest::dataSourceMakesBothKinds()
@@ -316,6 +331,13 @@ void DatabaseLocationDlgTest::dataSourceMakesBothKinds()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.ConnectionString(), expected);
     QVERIFY(services.prompter.Calls().isEmpty());
+    // Read back, the string gives the fields as they were typed.
+    const auto parsed = ParseConnectionString(dialog.ConnectionString());
+    QVERIFY(parsed);
+    QCOMPARE(parsed->engine, choice.postgres ? SqlEngine::Postgres : SqlEngine::Sqlite);
+    QCOMPARE(parsed->database, choice.postgres ? choice.database.trimmed() : choice.file.trimmed());
+    if (choice.postgres)
+        QCOMPARE(parsed->user, choice.user.trimmed());
 }
 
 void DatabaseLocationDlgTest::dataSourceOpensOnTheStringAndNeverShowsAPassword()
@@ -349,11 +371,8 @@ void DatabaseLocationDlgTest::dataSourceRefusesWhatTheStoreRefuses_data()
     QTest::newRow("no file") << File("  ") << "fileEdit";
     QTest::newRow("in-memory database") << File(":memory:") << "fileEdit";
     QTest::newRow("in-memory URI") << File("file:fp?mode=memory") << "fileEdit";
-    QTest::newRow("semicolon in the file") << File("/a;Driver=QPSQL") << "fileEdit";
     QTest::newRow("port not a number") << Server("h", "54x", "fp") << "portEdit";
     QTest::newRow("port beyond 65535") << Server("h", "70000", "fp") << "portEdit";
-    QTest::newRow("semicolon in the user") << Server("h", {}, "fp", "a;Password=x")
-                                           << "userEdit";
 }
 
 void DatabaseLocationDlgTest::dataSourceRefusesWhatTheStoreRefuses()

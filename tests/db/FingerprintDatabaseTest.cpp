@@ -128,7 +128,14 @@ TEST_P(FingerprintDatabaseTest, TableWithoutAWorkingColumnLeavesTheDatabaseClose
     ASSERT_EQ(QueryRows(Connection(), "CREATE TABLE Persons (PERID int NULL, NAME varchar (50) NULL)"),
               QStringList());
     CFingerprintDatabase database;
-    EXPECT_LT(database.OpenDatabase(Connection()), 0);
+    // A file is checked before anything is written into it, and refused with the reason; the
+    // server, whose tables are looked up as the statements run, finds it when it opens them.
+    if (GetParam() == SqlEngine::Sqlite) {
+        EXPECT_EQ(database.OpenDatabase(Connection()), kSchemaCheckFailed);
+        EXPECT_TRUE(database.OpenProblem().contains(QLatin1String("PERSONS"))) << database.OpenProblem().toStdString();
+    } else {
+        EXPECT_LT(database.OpenDatabase(Connection()), 0);
+    }
     EXPECT_FALSE(database.IsDatabaseOpen());
     EXPECT_EQ(database.CloseDatabase(), 0);
 }

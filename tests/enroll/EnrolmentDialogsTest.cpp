@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QFile>
 #include <QTest>
 
 #include <vector>
@@ -386,6 +387,45 @@ private slots:
             QCOMPARE(Count(fixture, QStringLiteral("select count(*) from datafp4 where FPID = %1").arg(fpid)),
                      newImage ? 1 : 0);
         }
+    }
+
+    // A picture too large to work on is refused with its reason, and the fingerprint keeps
+    // its template.
+    void oversizedImageIsRefusedAndTheTemplateKept()
+    {
+        CViewFixture fixture;
+        fixture.app.modificationAllowed = true;
+        fixture.settings.qualityControlEnrollment = false;
+        const std::int32_t perid = fixture.AddPerson(QStringLiteral("John"), QStringLiteral("Smith"));
+        fixture.AddFingerprint(perid, QStringLiteral("old"), 1, 2);
+        const QString wide = fixture.folder.filePath(QStringLiteral("wide.dat"));
+        QFile file(wide);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray header(20, '\0');
+        header[12] = 1;                                     // one row
+        header[16] = char(0x01), header[17] = char(0x40); // of 16385 columns
+        file.write(header + QByteArray(16385, char(0x80)) + QByteArray(4, '\0'));
+        file.close();
+        bool passedTemplate = true;
+        fixture.app.enrolment.modifyFingerprint = [&](QWidget* owner, std::int32_t id, const QString& desc) {
+            auto result = RunModifyFingerprint(fixture.app, owner, id, desc);
+            passedTemplate = result && result->sample != nullptr;
+            return result;
+        };
+        CFingerprintView view(fixture.app);
+        fixture.services.files.QueueAnswer(wide);
+        QStringList messages;
+        const auto answered = WhenOpened<CModifyFingerprintDlg>(Opened::Modal, [&](CModifyFingerprintDlg* dialog) {
+            Click(*dialog, "loadButton");
+            for (const auto& call : fixture.services.prompter.Calls())
+                messages.append(call.caption + QLatin1Char('|') + call.text);
+            Click(*dialog, "okButton");
+        });
+        Click(view, "editFingerprintButton");
+        QVERIFY(*answered);
+        QCOMPARE(messages, QStringList{LangText(TextId::kError) + QStringLiteral("|wide.dat: ") +
+                                       QString::fromUtf8(ImageLoadReason(ImageLoad::TooLarge))});
+        QVERIFY(!passedTemplate);
     }
 
     void personChoiceOnOk_data()

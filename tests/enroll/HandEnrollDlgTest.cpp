@@ -437,6 +437,11 @@ private slots:
         QVERIFY(!dialog->Opened());
         QCOMPARE(dialog->Run(), int(QDialog::Accepted));
         QCOMPARE(wizard.result.Count(), 0);
+        // Not silently: the one message names the file.
+        const auto& calls = wizard.fixture.services.prompter.Calls();
+        QVERIFY2(calls.size() == 1 && calls.first().caption == LangText(TextId::kError) &&
+                     calls.first().text.contains(ProgramFile(name)),
+                 qPrintable(wizard.fixture.services.prompter.Transcript()));
     }
 };
 

@@ -111,6 +111,12 @@ TEST(ExtractFeatures, WorkingImagesBeyondTheLargestPictureFailBeforeAnyAllocatio
         {81, 80, 1, false},           // 8100 x 8000
         {400, 400, 1, false},         // 40000 x 40000: past 2^31 pixels
         {64'000'001, 1, 100, false},  // one row longer than the largest picture
+        {16'000'000, 1, 100, false},  // within the area, far beyond a side
+        {16'385, 1, 100, false},      // one column beyond the longest side
+        {16'384, 1, 100, true},
+        {1, 16'385, 100, false},
+        {164, 10, 1, false},          // scaled to 16400 x 1000: beyond a side
+        {163, 10, 1, true},           // scaled to 16300 x 1000
         {2'147'483'647, 1, 1, false}, // a side beyond 32 bits
         {2'147'483'647, 2'147'483'647, 1, false},
     };

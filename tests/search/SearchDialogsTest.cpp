@@ -3,11 +3,13 @@
 
 #include "FindControl.h"
 #include "PrintSamples.h"
+#include "TestDatabase.h"
 #include "ViewFixture.h"
 #include "app/LangText.h"
 #include "app/PersonCombo.h"
 #include "app/TextIds.h"
 #include "db/DatabaseFile.h"
+#include "image/ImageFile.h"
 #include "image/ImagePanel.h"
 #include "search/IdentificationDlg.h"
 #include "search/ResultDlg.h"
@@ -26,6 +28,7 @@
 #include <QQueue>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -520,6 +523,59 @@ private slots:
         QCOMPARE(dialog.ImageCounter(), 2u);
         QCOMPARE(Events().size(), 2);
         QVERIFY(dialog.OpenResultWindow() == nullptr);
+    }
+
+    // The server ends the program's session (as a restart does): the next search opens a new
+    // one and finds the person instead of failing until the database is chosen again.
+    void searchAfterTheServerEndedTheSessionFindsThePerson()
+    {
+        if (ViewTestEngine() != SqlEngine::Postgres)
+            QSKIP("a server session: PostgreSQL only");
+        const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
+        QVERIFY(Enroll(smith, "101_1.tif") > 0);
+        const QString name = fixture->database.Connection().databaseName();
+        QueryRows(TestServerConnectionString(),
+                  QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = '%1'").arg(name));
+        QTest::qWait(1100); // past the time a session is used without asking the server
+
+        CModalScript script;
+        auto dialog = IdentificationOn("101_3.tif");
+        Click(*dialog, "searchButton");
+        QCOMPARE(script.results, QStringList{QStringLiteral("2|%1\nSmith John").arg(LangText(kPersonFound))});
+        QCOMPARE(Events().size(), 1);
+    }
+
+    // A picture of one row and many thousands of columns is refused as it is loaded, with its
+    // reason, before any extraction could take the machine's memory; the last probe stays.
+    void oversizedImageIsRefusedWithItsReason()
+    {
+        fixture->settings.automaticIdentification = true;
+        QVERIFY(Enroll(Person(QStringLiteral("Ann"), QStringLiteral("Brown")), "101_1.tif") > 0);
+        CModalScript script;
+        auto dialog = IdentificationOn("101_2.tif");
+        QCOMPARE(script.results.size(), 1);
+        QCOMPARE(Events().size(), 1);
+        Services().prompter.ClearCalls();
+
+        QTemporaryDir dir;
+        const QString wide = dir.filePath(QStringLiteral("wide.dat"));
+        QFile file(wide);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray header(20, '\0');
+        header[12] = 1;                                     // one row
+        header[16] = char(0x01), header[17] = char(0x40); // of 16385 columns
+        file.write(header + QByteArray(16385, char(0x80)) + QByteArray(4, '\0'));
+        file.close();
+        Services().files.QueueAnswer(wide);
+        Click(*dialog, "loadButton");
+
+        QVERIFY2(Services().prompter.ShowedOnlyMessage(LangText(TextId::kError),
+                                                       QStringLiteral("wide.dat: ") +
+                                                           QString::fromUtf8(ImageLoadReason(ImageLoad::TooLarge))),
+                 qPrintable(Services().prompter.Transcript()));
+        QCOMPARE(script.results.size(), 1);
+        QCOMPARE(Events().size(), 1);
+        QVERIFY(dialog->DisplayImage().GetWidth() > 0);
     }
 
     void detailsShowTheReport()

@@ -236,6 +236,11 @@ TEST_F(SearchWorkflowTest, ReadOnlyDatabaseIsSearchedButTheEventIsReportedAsNotL
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // The log files SQLite keeps beside the file were made for their owner only, as the file was.
+    for (const char* suffix : {"-wal", "-shm"})
+        if (fs::exists(folder / (std::string("dbf.sqlite") + suffix)))
+            fs::permissions(folder / (std::string("dbf.sqlite") + suffix),
+                            fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
     const QString connectionString = m_file.ConnectionString();
     EXPECT_EXIT(IdentifyReadOnly(connectionString), ::testing::ExitedWithCode(0), "");
     fs::permissions(folder, fs::perms::owner_all);

@@ -51,6 +51,9 @@ bool CCliDatabase::OpenConnection()
     else if (result == kConnectFailed)
         Fail(QStringLiteral("cannot open the database %1 (run 'lorvane-cli init' to create it)")
                  .arg(QString::fromStdString(where)));
+    else if (!m_database.OpenProblem().isEmpty())
+        Fail(QStringLiteral("the database %1 cannot be used: %2")
+                 .arg(QString::fromStdString(where), m_database.OpenProblem()));
     else
         Fail(QStringLiteral("the database %1 is damaged or not a database of this system")
                  .arg(QString::fromStdString(where)));
@@ -62,8 +65,8 @@ bool CCliDatabase::OpenForChanges()
     if (!Open())
         return false;
     if (m_database.IsReadOnly()) {
-        Fail(QStringLiteral("the database %1 is read-only: it can be listed and searched, not changed")
-                 .arg(QString::fromStdString(Describe())));
+        Fail(QStringLiteral("the database %1 is read-only (%2): it can be listed and searched, not changed")
+                 .arg(QString::fromStdString(Describe()), m_database.ReadOnlyReason()));
         return false;
     }
     return CheckModificationPassword();

@@ -67,7 +67,7 @@ int RunExtractCommand(const CommandArgs& args)
             WorkingSide(image.GetWidth(), scale) == 0 || WorkingSide(image.GetHeight(), scale) == 0;
         std::fprintf(stderr,
                      vanishes ? "%s: a scale of %d%% leaves no working image\n"
-                              : "%s: a scale of %d%% gives a working image larger than 64 megapixels\n",
+                              : "%s: a scale of %d%% gives a working image larger than 16384 pixels a side or 64 megapixels\n",
                      file.c_str(), scale);
         return 1;
     }

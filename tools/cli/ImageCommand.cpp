@@ -7,24 +7,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// Why a load gave an empty image.
-const char* FailedLoadReason(ImageLoad result)
-{
-    switch (result) {
-    case ImageLoad::UnknownFormat: return "not a .dat, .bmp or .tif file name";
-    case ImageLoad::NotFound: return "no such file";
-    case ImageLoad::NotRegularFile: return "not a regular file";
-    case ImageLoad::NotReadable: return "cannot be read (permission denied or read error)";
-    case ImageLoad::BadContent:
-    case ImageLoad::Loaded: break;
-    }
-    return "the file cannot be read as an image of its kind (damaged, unsupported or too large)";
-}
-
-} // namespace
-
 int RunImageCommand(const CommandArgs& args)
 {
     CArguments arguments({"--pgm"}, {});
@@ -50,6 +32,6 @@ bool LoadImageOrExplain(const std::string& file, CGIA& image)
     const ImageLoad result = LoadImageFile(file, image);
     if (result == ImageLoad::Loaded)
         return true;
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), FailedLoadReason(result));
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), ImageLoadReason(result));
     return false;
 }
