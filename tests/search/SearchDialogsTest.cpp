@@ -669,6 +669,10 @@ private slots:
         for (const QString& folder : folders)
             QVERIFY(QFile::setPermissions(folder, readable | searchable));
         QVERIFY(QFile::setPermissions(file, readable));
+        // SQLite's log files beside it were made for their owner only, as the file was.
+        for (const char* suffix : {"-wal", "-shm"})
+            if (QFile::exists(file + QLatin1String(suffix)))
+                QVERIFY(QFile::setPermissions(file + QLatin1String(suffix), readable));
         // No file permission holds root back: the test then runs as nobody, and back.
         const bool root = geteuid() == 0;
         QVERIFY(!root || setresgid(65534, 65534, 0) == 0);
