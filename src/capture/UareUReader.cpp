@@ -102,6 +102,21 @@ void CUareUReader::OnNotice(std::uint32_t message)
     }
 }
 
+void CUareUReader::ReaderFailed()
+{
+    QMetaObject::invokeMethod(this, [this] { OnReaderFailed(); }, Qt::QueuedConnection);
+}
+
+void CUareUReader::OnReaderFailed()
+{
+    // Only a failure of the capture that still runs: a restart meanwhile has a working reader.
+    if (!m_scanner->IsCapturing() || !m_scanner->HasFailedReader())
+        return;
+    // Stopped, so that the next start (Properties, or the reader plugged in again) opens it anew.
+    Stop();
+    m_prompter.ShowMessage(nullptr, kWarningCaption, LangText(TextId::kUAreUScannerStoppedWorking), IPrompter::Icon::Warning);
+}
+
 void CUareUReader::DeliverImage(const std::uint8_t* const* rows, std::int32_t width, std::int32_t height)
 {
     // The monitor's rows follow one another, so the first row start holds the whole picture.
