@@ -293,7 +293,6 @@ constexpr DefaultText kDefaultTexts[] = {
     DefaultText{5285, "Brightness"},
     DefaultText{5286, "Contrast"},
     DefaultText{5287, "Common settings"},
-    DefaultText{5310, "U.are.U scanner stopped working. Capturing from it has ended.\nPlug the scanner in again or press OK in Properties to start capturing again."},
 };
 
 } // namespace

@@ -291,7 +291,6 @@
     X(Brightness5285, 5285) /* "Brightness" */ \
     X(Contrast5286, 5286) /* "Contrast" */ \
     X(CommonSettings, 5287) /* "Common settings" */ \
-    X(UAreUScannerStoppedWorking, 5310) /* "U.are.U scanner stopped working. Capturing from it has en..." */ \
     /* end */
 
 namespace TextId {

@@ -114,7 +114,8 @@ void CUareUReader::OnReaderFailed()
         return;
     // Stopped, so that the next start (Properties, or the reader plugged in again) opens it anew.
     Stop();
-    m_prompter.ShowMessage(nullptr, kWarningCaption, LangText(TextId::kUAreUScannerStoppedWorking), IPrompter::Icon::Warning);
+    // The same words as a start that fails: the reader cannot be reached.
+    m_prompter.ShowMessage(nullptr, QString(), LangText(TextId::kCanNotAccessUAreU), IPrompter::Icon::Error);
 }
 
 void CUareUReader::DeliverImage(const std::uint8_t* const* rows, std::int32_t width, std::int32_t height)

@@ -219,8 +219,7 @@ void UareUReaderTest::anAcquisitionFailureStopsCaptureAndTellsTheOperator()
     m_library.Get<Scripted_FailAcquisition_t>("Scripted_FailAcquisition")();
     // The desk is not left waiting for a finger the reader can no longer take.
     QTRY_VERIFY(!rig.reader.IsCapturing());
-    QVERIFY2(rig.services.prompter.ShowedOnlyMessage(QStringLiteral("WARNING"),
-                                                     LangText(TextId::kUAreUScannerStoppedWorking)),
+    QVERIFY2(rig.services.prompter.ShowedOnlyMessage(QString(), LangText(TextId::kCanNotAccessUAreU)),
              qPrintable(rig.services.prompter.Transcript()));
     QCOMPARE(m_library.Count("FT_disconnectDevice"), 2); // the listing's and the monitor's
     QCOMPARE(m_library.Count("FT_closeContext"), 2);
