@@ -1,23 +1,10 @@
 #include "capture/CaptureTarget.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QMetaObject>
 
 #include <algorithm>
 
-namespace {
-const QEvent::Type kHandOverEvent = QEvent::Type(QEvent::registerEventType());
-} // namespace
-
-CCaptureTarget::CCaptureTarget() : m_handOverPoint(*this) {}
-
-bool CCaptureTarget::CHandOverPoint::event(QEvent* event)
-{
-    if (event->type() != kHandOverEvent)
-        return QObject::event(event);
-    m_target.HandOver();
-    return true;
-}
+CCaptureTarget::CCaptureTarget() : m_handOverPoint([this] { HandOver(); }) {}
 
 void CCaptureTarget::SetCaptureTarget(CGIA* image, CImageSink* sink)
 {
@@ -53,7 +40,7 @@ bool CCaptureTarget::DeliverImage(const std::uint8_t* rows, std::int32_t width, 
     m_frameWaiting = true;
     // Posted to an object of the target's own: the dialog's window may be going away on the GUI
     // thread while this runs, and is only looked at there.
-    QCoreApplication::postEvent(&m_handOverPoint, new QEvent(kHandOverEvent));
+    QMetaObject::invokeMethod(&m_handOverPoint, "Run", Qt::QueuedConnection);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 // A dialog that can receive scanner images. ImageReady runs on the GUI thread once a delivered
@@ -31,6 +32,18 @@ public:
     virtual bool DeliverImage(const std::uint8_t* rows, std::int32_t width, std::int32_t height) = 0;
 };
 
+// Runs the capture target's hand-over on the GUI thread. Called by name through Qt's queue, so
+// that nothing the reader's thread allocates is read by the program on the GUI thread.
+class CCaptureHandOver final : public QObject {
+    Q_OBJECT
+public:
+    explicit CCaptureHandOver(std::function<void()> handOver) : m_handOver(std::move(handOver)) {}
+    Q_INVOKABLE void Run() { m_handOver(); }
+
+private:
+    std::function<void()> m_handOver;
+};
+
 // The program's capture target. The reader's acquisition thread only ever writes the target's
 // own frame buffer; the registered dialog's picture belongs to the GUI thread, which may be
 // loading a file into it or painting it, so the frame is copied there on the GUI thread, just
@@ -50,15 +63,6 @@ protected:
     QObject& HandOverPoint() { return m_handOverPoint; }
 
 private:
-    // Receives the hand-over event on the GUI thread.
-    class CHandOverPoint final : public QObject {
-    public:
-        explicit CHandOverPoint(CCaptureTarget& target) : m_target(target) {}
-        bool event(QEvent* event) override;
-
-    private:
-        CCaptureTarget& m_target;
-    };
     void HandOver();
 
     mutable std::mutex m_mutex;
@@ -69,5 +73,5 @@ private:
     // A frame waits for the registered dialog; cleared by a new registration, so that a
     // hand-over queued for an earlier dialog does nothing.
     bool m_frameWaiting = false;
-    CHandOverPoint m_handOverPoint;
+    CCaptureHandOver m_handOverPoint;
 };
