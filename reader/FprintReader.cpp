@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -223,11 +224,16 @@ void OnLoop(const std::function<void()>& work)
         std::mutex mutex;
         std::condition_variable done;
         bool finished = false;
-    } call{&work, {}, {}, false};
+        // GLib's queue hands the call over under a lock of its own; this makes the hand-over
+        // one that a thread checker sees as well.
+        std::atomic<bool> handedOver{false};
+    } call{&work, {}, {}, false, {}};
+    call.handedOver.store(true, std::memory_order_release);
     s.glib.g_main_context_invoke(
         s.mainContext,
         [](gpointer data) -> gboolean {
             auto* c = static_cast<Call*>(data);
+            c->handedOver.load(std::memory_order_acquire);
             (*c->work)();
             const std::lock_guard lock(c->mutex);
             c->finished = true;

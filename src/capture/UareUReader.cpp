@@ -87,10 +87,10 @@ void CUareUReader::ShowWarning(Warning warning)
 
 void CUareUReader::PostNotice(std::uint32_t message, std::uint32_t, std::uint32_t)
 {
-    QMetaObject::invokeMethod(this, [this, message] { OnNotice(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "OnNotice", Qt::QueuedConnection, Q_ARG(quint32, message));
 }
 
-void CUareUReader::OnNotice(std::uint32_t message)
+void CUareUReader::OnNotice(quint32 message)
 {
     if (message == kNoticeConnected) {
         m_prompter.ShowMessage(nullptr, kWarningCaption, kReaderConnected, IPrompter::Icon::Warning);
@@ -104,7 +104,7 @@ void CUareUReader::OnNotice(std::uint32_t message)
 
 void CUareUReader::ReaderFailed()
 {
-    QMetaObject::invokeMethod(this, [this] { OnReaderFailed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "OnReaderFailed", Qt::QueuedConnection);
 }
 
 void CUareUReader::OnReaderFailed()
