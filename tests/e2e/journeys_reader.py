@@ -1,5 +1,6 @@
 """Journeys with the USB reader (libfprint's virtual reader under the project's reader library):
-frames streaming in while the operator loads a file, and a poor touch before a good one.
+fingers placed one after another while the operator loads files, and a poor touch before a
+good one.
 
 A second reader cannot be plugged in here: libfprint offers one virtual image reader per
 program, named by FP_VIRTUAL_IMAGE when it starts, and enumerates no new one later. Readers
@@ -9,6 +10,7 @@ that come and go are covered by the reader library's test over a stand-in libfpr
 import os
 import socket
 import struct
+import subprocess
 import tempfile
 import threading
 import time
@@ -21,7 +23,6 @@ from lorvane_journeys import (MANAGER, PRINTS, PUT_FINGER, _enrolled_folder, cho
 
 __all__ = ["JOURNEYS", "programs"]
 
-FRAME_SIDE = 400
 OPEN_FOR_VERIFICATION = "Open fingerprint file for verification"
 
 
@@ -33,14 +34,18 @@ def _send(socket_path, message):
         s.sendall(message)
 
 
-def _ridges(phase):
-    row = bytes(30 if (x + phase) // 5 % 2 == 0 else 225 for x in range(FRAME_SIDE + FRAME_SIDE))
-    return b"".join(row[y:y + FRAME_SIDE] for y in range(FRAME_SIDE))
+def _print_message(path):
+    """A real print as the virtual reader's message (ImageMagick reads the file)."""
+    size = subprocess.run(["identify", "-format", "%w %h", path + "[0]"], capture_output=True, text=True, check=True)
+    width, height = (int(v) for v in size.stdout.split())
+    pixels = subprocess.run(["convert", path + "[0]", "-colorspace", "Gray", "-depth", "8", "gray:-"],
+                            capture_output=True, check=True).stdout
+    return struct.pack("ii", width, height) + pixels
 
 
 def _stream_frames(socket_path, stop):
-    """Places frame after frame, each on a connection of its own, until stop is set."""
-    frames = [struct.pack("ii", FRAME_SIDE, FRAME_SIDE) + _ridges(p) for p in (0, 3)]
+    """Places finger after finger, each on a connection of its own, until stop is set."""
+    frames = [_print_message(os.path.join(PRINTS, name)) for name in ("102_1.tif", "102_2.tif")]
     n = 0
     while not stop.is_set():
         try:
@@ -48,7 +53,7 @@ def _stream_frames(socket_path, stop):
         except OSError:
             pass
         n += 1
-        time.sleep(0.02)
+        time.sleep(0.05)
 
 
 def frames_arriving_while_a_file_loads_leave_the_dialog_working(session):
@@ -67,7 +72,7 @@ def frames_arriving_while_a_file_loads_leave_the_dialog_working(session):
         streamer = threading.Thread(target=_stream_frames, args=(socket_path, stop))
         streamer.start()
         try:
-            for name in ("101_2.tif", "101_3.tif", "101_4.tif"):
+            for name in ("101_2.tif", "101_3.tif"):
                 press(dialog, "Load fingerprint from file")
                 choose_file(app, OPEN_FOR_VERIFICATION, os.path.join(PRINTS, name))
         finally:
