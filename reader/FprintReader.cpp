@@ -7,11 +7,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -49,6 +51,8 @@ struct Glib {
     void* (*g_cancellable_new)() = nullptr;
     void (*g_cancellable_cancel)(void*) = nullptr;
     void (*g_error_free)(GError*) = nullptr;
+    std::uint32_t (*g_io_error_quark)() = nullptr;
+    std::uint32_t (*fp_device_retry_quark)() = nullptr;
     unsigned long (*g_signal_connect_data)(void*, const char*, void*, gpointer, void*, int) = nullptr;
     void* (*fp_context_new)() = nullptr;
     GPtrArray* (*fp_context_get_devices)(void*) = nullptr;
@@ -78,6 +82,7 @@ struct Glib {
         BIND(g_main_context_default) BIND(g_main_context_iteration) BIND(g_main_loop_new)
         BIND(g_main_loop_run) BIND(g_main_loop_quit) BIND(g_main_context_invoke) BIND(g_object_ref)
         BIND(g_object_unref) BIND(g_cancellable_new) BIND(g_cancellable_cancel) BIND(g_error_free)
+        BIND(g_io_error_quark) BIND(fp_device_retry_quark)
         BIND(g_signal_connect_data) BIND(fp_context_new) BIND(fp_context_get_devices) BIND(fp_device_has_feature)
         BIND(fp_device_get_name) BIND(fp_device_get_driver) BIND(fp_device_get_device_id) BIND(fp_device_open_sync)
         BIND(fp_device_close_sync) BIND(fp_device_capture) BIND(fp_device_capture_finish) BIND(fp_image_get_width)
@@ -97,17 +102,22 @@ constexpr std::int32_t kResolution = 500;
 constexpr std::uint32_t kIdentityTag = 0x4C52;
 constexpr auto kStepWait = std::chrono::milliseconds(100);
 constexpr std::int32_t kStatusWaiting = 1;
+constexpr int kIoErrorCancelled = 19; // G_IO_ERROR_CANCELLED
 
+// A reader as libfprint reports it, with the reference taken when it arrived. Its identity
+// never changes and is never given to another reader.
 struct Device {
     void* device = nullptr; // FpDevice, referenced
     std::uint32_t id = 0;
 };
 
 struct Connection {
-    Device* reader = nullptr;
+    void* device = nullptr; // FpDevice, referenced while the connection holds it
     void* cancellable = nullptr;
     bool open = false;
     bool capturing = false;
+    // The reader failed for good: acquisition answers failure until it is connected again.
+    bool failed = false;
     const FtUiLink* link = nullptr;
     void* monitor = nullptr;
     std::deque<std::vector<std::uint8_t>> images;
@@ -122,7 +132,8 @@ struct State {
     void* mainContext = nullptr;
     void* loop = nullptr;
     void* fpContext = nullptr;
-    std::vector<Device> devices;
+    // Owned one by one, so that a reader arriving or leaving moves no other reader's record.
+    std::vector<std::unique_ptr<Device>> devices;
     std::uint32_t nextId = 1;
     FtNotifyCallback notify = nullptr;
     std::vector<Connection*> connections;
@@ -167,12 +178,12 @@ std::uint32_t AddDevice(void* device)
     if (!s.glib.fp_device_has_feature(device, kFeatureCapture))
         return 0;
     const std::lock_guard lock(s.mutex);
-    for (const Device& d : s.devices)
-        if (d.device == device)
+    for (const auto& d : s.devices)
+        if (d->device == device)
             return 0;
     s.glib.g_object_ref(device);
     const std::uint32_t id = s.nextId++;
-    s.devices.push_back(Device{device, id});
+    s.devices.push_back(std::make_unique<Device>(Device{device, id}));
     return id;
 }
 
@@ -185,17 +196,19 @@ void OnDeviceAdded(void*, void* device, gpointer)
 void OnDeviceRemoved(void*, void* device, gpointer)
 {
     State& s = S();
-    std::uint32_t id = 0;
+    std::unique_ptr<Device> gone;
     {
         const std::lock_guard lock(s.mutex);
-        const auto found = std::find_if(s.devices.begin(), s.devices.end(), [&](const Device& d) { return d.device == device; });
+        const auto found = std::find_if(s.devices.begin(), s.devices.end(),
+                                        [&](const auto& d) { return d->device == device; });
         if (found == s.devices.end())
             return;
-        id = found->id;
-        // A connection on it keeps the device object; it fails its captures from now on.
+        gone = std::move(*found);
         s.devices.erase(found);
     }
-    Notify(kFtReaderRemoved, id);
+    // A connection on it holds a reference of its own; it fails its captures from now on.
+    s.glib.g_object_unref(gone->device);
+    Notify(kFtReaderRemoved, gone->id);
 }
 
 // Runs `work` on the loop thread and waits for it.
@@ -211,11 +224,16 @@ void OnLoop(const std::function<void()>& work)
         std::mutex mutex;
         std::condition_variable done;
         bool finished = false;
-    } call{&work, {}, {}, false};
+        // GLib's queue hands the call over under a lock of its own; this makes the hand-over
+        // one that a thread checker sees as well.
+        std::atomic<bool> handedOver{false};
+    } call{&work, {}, {}, false, {}};
+    call.handedOver.store(true, std::memory_order_release);
     s.glib.g_main_context_invoke(
         s.mainContext,
         [](gpointer data) -> gboolean {
             auto* c = static_cast<Call*>(data);
+            c->handedOver.load(std::memory_order_acquire);
             (*c->work)();
             const std::lock_guard lock(c->mutex);
             c->finished = true;
@@ -262,13 +280,14 @@ bool StartLoop()
 }
 
 
-Device* FindDevice(std::uint32_t id1, std::uint32_t id2)
+// The reader's FpDevice, or null; callers hold the lock.
+void* FindDevice(std::uint32_t id1, std::uint32_t id2)
 {
     if (id2 != kIdentityTag)
         return nullptr;
-    for (Device& d : S().devices)
-        if (d.id == id1)
-            return &d;
+    for (const auto& d : S().devices)
+        if (d->id == id1)
+            return d->device;
     return nullptr;
 }
 
@@ -290,12 +309,29 @@ std::vector<std::uint8_t> Framed(const std::uint8_t* data, std::int32_t width, s
 
 void StartCapture(Connection* connection);
 
+enum class CaptureEnd { Image, Retry, Cancelled, Failed };
+
+// A light, partial or misplaced touch, or a picture libfprint finds no print in, is an ordinary
+// retry: the operator simply touches again. Only another error means the reader is unusable.
+CaptureEnd Classify(const GError* error)
+{
+    const Glib& g = S().glib;
+    if (error == nullptr)
+        return CaptureEnd::Image;
+    if (error->domain == g.fp_device_retry_quark())
+        return CaptureEnd::Retry;
+    if (error->domain == g.g_io_error_quark() && error->code == kIoErrorCancelled)
+        return CaptureEnd::Cancelled;
+    return CaptureEnd::Failed;
+}
+
 void OnCaptured(void* source, void* result, gpointer data)
 {
     State& s = S();
     auto* connection = static_cast<Connection*>(data);
     GError* error = nullptr;
     void* image = s.glib.fp_device_capture_finish(source, result, &error);
+    const CaptureEnd end = Classify(error);
     if (image != nullptr) {
         std::size_t length = 0;
         const std::uint8_t* pixels = s.glib.fp_image_get_data(image, &length);
@@ -308,16 +344,19 @@ void OnCaptured(void* source, void* result, gpointer data)
         }
         s.glib.g_object_unref(image);
     }
-    const bool cancelled = error != nullptr;
     if (error != nullptr)
         s.glib.g_error_free(error);
     bool open = false;
     {
         const std::lock_guard lock(s.mutex);
         open = connection->open;
+        if (open && end == CaptureEnd::Failed) {
+            connection->failed = true;
+            s.changed.notify_all();
+        }
     }
     connection->capturing = false;
-    if (open && !cancelled)
+    if (open && (end == CaptureEnd::Image || end == CaptureEnd::Retry))
         StartCapture(connection);
 }
 
@@ -325,7 +364,7 @@ void StartCapture(Connection* connection)
 {
     State& s = S();
     connection->capturing = true;
-    s.glib.fp_device_capture(connection->reader->device, 1, connection->cancellable, OnCaptured, connection);
+    s.glib.fp_device_capture(connection->device, 1, connection->cancellable, OnCaptured, connection);
 }
 
 Connection* AsConnection(FtContext context) { return static_cast<Connection*>(context); }
@@ -405,7 +444,7 @@ EXPORT std::int32_t FT_getDeviceList(std::int32_t count, FtDeviceRecord* records
         return -1;
     for (std::int32_t i = 0; i < count; ++i) {
         std::memset(records[i].bytes, 0, kFtDeviceRecordSize);
-        std::memcpy(records[i].bytes + kFtIdentityOffset, &S().devices[std::size_t(i)].id, 4);
+        std::memcpy(records[i].bytes + kFtIdentityOffset, &S().devices[std::size_t(i)]->id, 4);
         std::memcpy(records[i].bytes + kFtIdentityOffset + 4, &kIdentityTag, 4);
     }
     return 0;
@@ -430,16 +469,17 @@ EXPORT std::int32_t FT_getDeviceInfo(std::uint32_t id1, std::uint32_t id2, FtDev
         return -1;
     std::int32_t result = -1;
     OnLoop([&] {
-        Device* d = nullptr;
+        // Readers leave on this thread only, so the device stays while it is read.
+        void* device = nullptr;
         {
             const std::lock_guard lock(S().mutex);
-            d = FindDevice(id1, id2);
+            device = FindDevice(id1, id2);
         }
-        if (d == nullptr)
+        if (device == nullptr)
             return;
-        std::strncpy(info->vendor, S().glib.fp_device_get_driver(d->device), kFtDeviceTextSize - 1);
-        std::strncpy(info->product, S().glib.fp_device_get_name(d->device), kFtDeviceTextSize - 1);
-        std::strncpy(info->serial, S().glib.fp_device_get_device_id(d->device), kFtDeviceTextSize - 1);
+        std::strncpy(info->vendor, S().glib.fp_device_get_driver(device), kFtDeviceTextSize - 1);
+        std::strncpy(info->product, S().glib.fp_device_get_name(device), kFtDeviceTextSize - 1);
+        std::strncpy(info->serial, S().glib.fp_device_get_device_id(device), kFtDeviceTextSize - 1);
         result = 0;
     });
     return result;
@@ -453,21 +493,27 @@ EXPORT std::int32_t FT_connectDevice(FtContext context, std::uint32_t id1, std::
     std::int32_t result = -1;
     OnLoop([&] {
         State& s = S();
+        void* device = nullptr;
         {
             const std::lock_guard lock(s.mutex);
-            connection->reader = FindDevice(id1, id2);
+            device = FindDevice(id1, id2);
         }
-        if (connection->reader == nullptr)
+        if (device == nullptr)
             return;
         GError* error = nullptr;
-        if (!s.glib.fp_device_open_sync(connection->reader->device, nullptr, &error)) {
-            s.glib.g_error_free(error);
+        if (!s.glib.fp_device_open_sync(device, nullptr, &error)) {
+            if (error != nullptr)
+                s.glib.g_error_free(error);
             return;
         }
+        // The connection's own reference: the reader may leave the list while it is open.
+        s.glib.g_object_ref(device);
+        connection->device = device;
         connection->cancellable = s.glib.g_cancellable_new();
         {
             const std::lock_guard lock(s.mutex);
             connection->open = true;
+            connection->failed = false;
         }
         result = 0;
     });
@@ -492,8 +538,10 @@ EXPORT std::int32_t FT_disconnectDevice(FtContext context)
         while (connection->capturing)
             s.glib.g_main_context_iteration(nullptr, 1);
         GError* error = nullptr;
-        if (!s.glib.fp_device_close_sync(connection->reader->device, nullptr, &error) && error != nullptr)
+        if (!s.glib.fp_device_close_sync(connection->device, nullptr, &error) && error != nullptr)
             s.glib.g_error_free(error);
+        s.glib.g_object_unref(connection->device);
+        connection->device = nullptr;
         s.glib.g_object_unref(connection->cancellable);
         connection->cancellable = nullptr;
     });
@@ -527,9 +575,11 @@ EXPORT std::int32_t FT_acquireImage(FtContext context, std::int32_t, std::int32_
     Connection* connection = AsConnection(context);
     State& s = S();
     std::unique_lock lock(s.mutex);
-    if (!connection->open || connection->link == nullptr)
+    if (!connection->open || connection->link == nullptr || connection->failed)
         return -1;
-    s.changed.wait_for(lock, kStepWait, [&] { return !connection->images.empty(); });
+    s.changed.wait_for(lock, kStepWait, [&] { return !connection->images.empty() || connection->failed; });
+    if (connection->failed)
+        return -1;
     std::int32_t status = kStatusWaiting;
     if (!connection->images.empty()) {
         std::memcpy(connection->link->buffer(connection->monitor), connection->images.front().data(), std::size_t(size));

@@ -93,26 +93,8 @@ CLorvaneApp::~CLorvaneApp()
 
 std::function<void(const std::uint8_t*, std::int32_t, std::int32_t)> CLorvaneApp::ReaderDelivery()
 {
-    if (auto* target = dynamic_cast<CCaptureTarget*>(&m_context.services.capture))
-        return [target](const std::uint8_t* rows, std::int32_t width, std::int32_t height) {
-            target->DeliverImage(rows, width, height);
-        };
-    // Another capture target (a test's) gets the picture on the GUI thread, as a dialog would.
     return [this](const std::uint8_t* rows, std::int32_t width, std::int32_t height) {
-        auto picture = std::make_shared<CGIA>();
-        if (!picture->SetSize(width, height))
-            return;
-        for (std::int32_t y = 0; y < height; ++y)
-            std::copy_n(rows + std::size_t(y) * std::size_t(width), width, picture->GetRows()[std::size_t(y)]);
-        QMetaObject::invokeMethod(
-            m_reader.get(),
-            [this, picture] {
-                ICaptureTarget& capture = m_context.services.capture;
-                if (capture.TargetImage() != nullptr && capture.TargetSink() != nullptr &&
-                    picture->CopyTo(capture.TargetImage()))
-                    capture.TargetSink()->ImageReady();
-            },
-            Qt::QueuedConnection);
+        m_context.services.capture.DeliverImage(rows, width, height);
     };
 }
 

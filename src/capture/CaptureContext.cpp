@@ -8,7 +8,7 @@ CaptureContext::~CaptureContext()
 {
     if (thread.joinable()) {
         running = false;
-        stopEvent.Set();
+        run->stopEvent.Set();
         thread.join();
     }
 }
@@ -26,26 +26,24 @@ void BeginCapture(CaptureContext& context, const CaptureSetup& setup)
     context.frozen = false;
     context.reprogram = true;
     context.running = true;
-    context.stopEvent.Reset();
-    context.finishedEvent.Reset();
 }
 
-bool StartCapture(CaptureContext& context, std::function<void(CaptureContext&)> loop)
+bool StartCapture(CaptureContext& context, std::function<void(CaptureContext&, CaptureRun&)> loop)
 {
     // A loop that ended by freezing still has its thread until the dialog stops the capture;
     // it is over, so joining it does not wait.
     if (context.thread.joinable()) {
-        context.stopEvent.Set();
+        context.run->stopEvent.Set();
         context.thread.join();
     }
-    context.stopEvent.Reset();
-    context.finishedEvent.Reset();
+    context.run = std::make_shared<CaptureRun>();
+    context.run->setup = context.setup;
     if (context.refuseThreads || !loop) {
         context.running = false;
         return false;
     }
     try {
-        context.thread = std::thread([&context, loop = std::move(loop)] { loop(context); });
+        context.thread = std::thread([&context, run = context.run, loop = std::move(loop)] { loop(context, *run); });
     } catch (const std::system_error&) {
         context.running = false;
         return false;
@@ -63,9 +61,12 @@ bool StopCapture(CaptureContext& context, std::chrono::milliseconds timeout)
     context.running = false;
     if (!context.thread.joinable())
         return true;
-    context.stopEvent.Set();
-    if (!context.finishedEvent.Wait(timeout)) {
-        // The loop is stuck in a port access; it sees the stop event at its next pass and ends.
+    context.run->stopEvent.Set();
+    if (!context.run->finishedEvent.Wait(timeout)) {
+        // The loop is stuck in a port access; it sees its own stop event at its next pass and
+        // ends, whatever capture the next dialog starts meanwhile.
+        context.run->abandoned = true;
+        context.run.reset();
         context.thread.detach();
         return false;
     }
@@ -73,15 +74,15 @@ bool StopCapture(CaptureContext& context, std::chrono::milliseconds timeout)
     return true;
 }
 
-bool ReadLiveFrame(CaptureContext& context)
+bool ReadLiveFrame(CaptureContext& context, const CaptureRun& run)
 {
-    CCompaqScanner& scanner = *context.setup.scanner;
+    CCompaqScanner& scanner = *run.setup.scanner;
     // Taken before programming, so a change the dialog makes meanwhile is programmed next pass.
     if (context.reprogram.exchange(false)) {
-        const std::uint8_t brightness = context.setup.brightness != nullptr ? context.setup.brightness->load()
-                                                                             : BrightnessByte(kBrightnessDefault);
-        const std::uint8_t contrast = context.setup.contrast != nullptr ? context.setup.contrast->load()
-                                                                         : ContrastCode(kContrastDefault);
+        const std::uint8_t brightness = run.setup.brightness != nullptr ? run.setup.brightness->load()
+                                                                         : BrightnessByte(kBrightnessDefault);
+        const std::uint8_t contrast = run.setup.contrast != nullptr ? run.setup.contrast->load()
+                                                                     : ContrastCode(kContrastDefault);
         scanner.Program(contrast, brightness);
     }
     if (!scanner.ReadFrames(kLiveViewFrames, kFrameSizeLimit, kFrameBufferGrowth)) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 
 class CCompaqScanner;
@@ -34,6 +35,17 @@ struct CaptureSetup {
     bool qualityControlFreezing = false;
 };
 
+// One capture's own state: its setup as it was started and its stop and finished events. Its
+// thread holds it for as long as it runs, so a thread left behind after the stop time-out sees
+// its own stop (still set) and its own scanner, never those of the next dialog's capture.
+struct CaptureRun {
+    CaptureSetup setup;
+    CAutoResetEvent stopEvent;
+    CAutoResetEvent finishedEvent;
+    // The dialog has given up waiting: the thread touches nothing of the dialog's any more.
+    std::atomic<bool> abandoned{false};
+};
+
 // The one live view: the scanner and the flags it shares between the dialog's thread and the
 // capture thread. The dialog writes the setup and the brightness, contrast and reprogram
 // values; the thread owns the scanner and its working image while `running` is set, and the
@@ -46,8 +58,8 @@ struct CaptureContext {
 
     CaptureSetup setup;
     CGIA* image = nullptr; // the scanner's working image
-    CAutoResetEvent stopEvent;
-    CAutoResetEvent finishedEvent;
+    // The capture started last, made by StartCapture.
+    std::shared_ptr<CaptureRun> run;
     std::atomic<bool> running{false};
     std::atomic<bool> reprogram{false};
     std::atomic<bool> frozen{false};
@@ -59,22 +71,23 @@ struct CaptureContext {
 // The program's live view: only one runs at a time.
 CaptureContext& ProgramCaptureContext();
 
-// Fills the context from the dialog's setup, clears frozen, sets reprogram and running and
-// clears both events. A dialog never calls it while a thread of an earlier capture runs.
+// Fills the context from the dialog's setup, clears frozen and sets reprogram and running. A
+// dialog never calls it while a thread of an earlier capture runs.
 void BeginCapture(CaptureContext& context, const CaptureSetup& setup);
 
-// Resets both events and starts the loop on its own thread. False when no thread could be
-// created: running is then cleared again and the dialog works without a live view.
-bool StartCapture(CaptureContext& context, std::function<void(CaptureContext&)> loop);
+// Makes a new run of the context's setup (both events clear) and starts the loop on its own
+// thread with it. False when no thread could be created: running is then cleared again and the
+// dialog works without a live view.
+bool StartCapture(CaptureContext& context, std::function<void(CaptureContext&, CaptureRun&)> loop);
 
 // A capture thread exists (started and not yet ended by StopCapture).
 bool CaptureThreadExists(const CaptureContext& context);
 
-// Clears running, sets the stop event and waits for the finished event. True when the loop has
-// ended within the time; false at the time-out, when the thread is left to end by itself at its
-// next pass (it no longer belongs to the context).
+// Clears running, sets the run's stop event and waits for its finished event. True when the
+// loop has ended within the time; false at the time-out, when the thread is left to end by
+// itself at its next pass: the run is marked abandoned and no longer belongs to the context.
 bool StopCapture(CaptureContext& context, std::chrono::milliseconds timeout = kStopCaptureTimeout);
 
-// Both loops' common pass: program when asked to, read two frames, realign and decode. False
-// when the read failed (reprogram is then set for the next pass).
-bool ReadLiveFrame(CaptureContext& context);
+// Both loops' common pass on the run's scanner: program when asked to, read two frames, realign
+// and decode. False when the read failed (reprogram is then set for the next pass).
+bool ReadLiveFrame(CaptureContext& context, const CaptureRun& run);

@@ -48,9 +48,9 @@ void Repaint(const CaptureWindow& view, const QRect& rect)
         Qt::QueuedConnection);
 }
 
-bool Freezes(const CaptureContext& context, const CGIA& image)
+bool Freezes(const CaptureSetup& setup, const CGIA& image)
 {
-    return context.setup.freezing && PictureFreezes(FreezeMeasure(image), context.setup.freezingThreshold);
+    return setup.freezing && PictureFreezes(FreezeMeasure(image), setup.freezingThreshold);
 }
 
 } // namespace
@@ -74,22 +74,25 @@ QRect WizardLoopPaintRect(double scaleX, double scaleY)
         .united(RectOf(Pixels(kWizardLeft, scaleX), 0, Pixels(kWizardRight, scaleX), Pixels(kWizardBottom, scaleY)));
 }
 
-void ScanDialogLoop(CaptureContext& context, const CaptureWindow& view)
+void ScanDialogLoop(CaptureContext& context, CaptureRun& run, const CaptureWindow& view)
 {
-    const double sx = context.setup.scaleX;
-    const double sy = context.setup.scaleY;
+    const double sx = run.setup.scaleX;
+    const double sy = run.setup.scaleY;
     const QRect paint = ScanLoopPaintRect(sx, sy);
-    CGIA& image = context.setup.scanner->Image();
-    while (!context.stopEvent.Wait(kScanLoopPoll)) {
-        if (!ReadLiveFrame(context))
+    CGIA& image = run.setup.scanner->Image();
+    while (!run.stopEvent.Wait(kScanLoopPoll)) {
+        if (!ReadLiveFrame(context, run))
             continue;
+        // Back from a read the dialog stopped waiting for: the window may be another's now.
+        if (run.abandoned)
+            break;
         image.Invert();
         // The live view shows the frame as it came, before the correction and the stretch.
         if (view.canvas != nullptr)
             DrawGray(image, *view.canvas, Pixels(kScanLeft, sx), Pixels(kScanTop, sy),
                      Pixels(kScanRight - kScanLeft, sx), Pixels(kScanBottom - kScanTop, sy), kScanFirstColumn);
         CCompaqScanner::Correct(image);
-        const bool frozen = Freezes(context, image);
+        const bool frozen = Freezes(run.setup, image);
         if (frozen)
             context.frozen = true;
         image.Normalize();
@@ -97,28 +100,30 @@ void ScanDialogLoop(CaptureContext& context, const CaptureWindow& view)
         if (frozen)
             break;
     }
-    context.finishedEvent.Set();
+    run.finishedEvent.Set();
 }
 
-void WizardLoop(CaptureContext& context, const CaptureWindow& view, ICaptureWizard& wizard)
+void WizardLoop(CaptureContext& context, CaptureRun& run, const CaptureWindow& view, ICaptureWizard& wizard)
 {
-    const double sx = context.setup.scaleX;
-    const double sy = context.setup.scaleY;
+    const double sx = run.setup.scaleX;
+    const double sy = run.setup.scaleY;
     const QRect paint = WizardLoopPaintRect(sx, sy);
     const QRect box = WizardPictureBox(sx, sy);
     const PictureStyle style{false, true, QColor()};
-    CGIA& image = context.setup.scanner->Image();
+    CGIA& image = run.setup.scanner->Image();
     wizard.ClearEvaluation();
-    while (!context.stopEvent.Wait(kWizardLoopPoll)) {
-        if (!ReadLiveFrame(context))
+    while (!run.stopEvent.Wait(kWizardLoopPoll)) {
+        if (!ReadLiveFrame(context, run))
             continue;
+        if (run.abandoned)
+            break;
         image.Invert();
         CCompaqScanner::Correct(image);
         if (view.canvas != nullptr)
             DrawPicture(nullptr, box, nullptr, image, *view.canvas, style);
-        const bool frozen = Freezes(context, image);
+        const bool frozen = Freezes(run.setup, image);
         if (frozen) {
-            if (context.setup.qualityControlEnrollment) {
+            if (run.setup.qualityControlEnrollment) {
                 wizard.TakeSample(image);
                 wizard.SetEvaluationShown();
             }
@@ -131,22 +136,24 @@ void WizardLoop(CaptureContext& context, const CaptureWindow& view, ICaptureWiza
             break;
     }
     // A live view stopped by hand gives its last picture as the sample when it does not freeze.
-    if (context.setup.qualityControlEnrollment && !context.setup.qualityControlFreezing) {
+    if (!run.abandoned && run.setup.qualityControlEnrollment && !run.setup.qualityControlFreezing) {
         wizard.TakeSample(image);
         wizard.SetEvaluationShown();
         wizard.RepaintAll();
     }
-    context.finishedEvent.Set();
+    run.finishedEvent.Set();
 }
 
 bool StartScanDialogLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas)
 {
     const CaptureWindow view{QPointer<QWidget>(dialog), &canvas};
-    return StartCapture(context, [view](CaptureContext& c) { ScanDialogLoop(c, view); });
+    return StartCapture(context, [view](CaptureContext& c, CaptureRun& run) { ScanDialogLoop(c, run, view); });
 }
 
 bool StartWizardLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas, ICaptureWizard& wizard)
 {
     const CaptureWindow view{QPointer<QWidget>(dialog), &canvas};
-    return StartCapture(context, [view, &wizard](CaptureContext& c) { WizardLoop(c, view, wizard); });
+    return StartCapture(context, [view, &wizard](CaptureContext& c, CaptureRun& run) {
+        WizardLoop(c, run, view, wizard);
+    });
 }

@@ -44,8 +44,8 @@ QRect WizardPictureBox(double scaleX, double scaleY);
 
 // The loops themselves; they run on the capture thread until the stop event or a frozen
 // picture, then set the finished event.
-void ScanDialogLoop(CaptureContext& context, const CaptureWindow& view);
-void WizardLoop(CaptureContext& context, const CaptureWindow& view, ICaptureWizard& wizard);
+void ScanDialogLoop(CaptureContext& context, CaptureRun& run, const CaptureWindow& view);
+void WizardLoop(CaptureContext& context, CaptureRun& run, const CaptureWindow& view, ICaptureWizard& wizard);
 
 // StartCapture with the scan dialog's loop or the wizard's loop; false when no thread could be
 // created. `dialog`, `canvas` and `wizard` must outlive the capture (StopCapture).

@@ -7,11 +7,12 @@
 namespace {
 
 constexpr ControlEntry kControls[] = {
-    {ControlKind::Label, "promptLabel", TextId::kPutFingerOnUAreU, QRect(7, 10, 150, 10)},
-    {ControlKind::DefaultButton, "okButton", TextId::kOK, QRect(28, 30, 50, 14)},
-    {ControlKind::Button, "cancelButton", TextId::kCancel, QRect(86, 30, 50, 14)},
+    {ControlKind::Label, "promptLabel", TextId::kPutFingerOnUAreU, QRect(7, 10, 186, 10)},
+    {ControlKind::DefaultButton, "okButton", TextId::kOK, QRect(44, 30, 50, 14)},
+    {ControlKind::Button, "cancelButton", TextId::kCancel, QRect(106, 30, 50, 14)},
 };
-constexpr DialogLayout kLayout{TextId::kGettingImageFromUAreU, QSize(164, 52), kControls};
+// Wide enough for the window frame to show the whole title.
+constexpr DialogLayout kLayout{TextId::kGettingImageFromUAreU, QSize(200, 52), kControls};
 
 } // namespace
 

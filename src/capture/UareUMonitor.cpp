@@ -17,8 +17,9 @@ void ScaleGray(std::uint8_t* pixels, std::size_t count, double scale)
 }
 
 CUareUMonitor::CUareUMonitor(CUareULibrary& library, UareUIdentity identity, UareUDeliveryCallback deliver,
-                             std::uint32_t user, bool keepImages)
-    : m_library(library), m_identity(identity), m_deliver(deliver), m_user(user), m_keepImages(keepImages)
+                             UareUFailureCallback failed, std::uint32_t user, bool keepImages)
+    : m_library(library), m_identity(identity), m_deliver(deliver), m_onFailure(failed), m_user(user),
+      m_keepImages(keepImages)
 {
 }
 
@@ -104,8 +105,15 @@ void CUareUMonitor::Acquire()
     while (!StopRequested()) {
         std::int32_t out1 = 0;
         std::int32_t out2 = 0;
-        if (m_library.FT_acquireImage(m_context, kAcquireMode, size, scratch.data(), &out1, &out2) < 0)
+        if (m_library.FT_acquireImage(m_context, kAcquireMode, size, scratch.data(), &out1, &out2) < 0) {
+            // A reader that stops answering must not leave the desk waiting for a finger.
+            if (!StopRequested()) {
+                m_failed = true;
+                if (m_onFailure != nullptr)
+                    m_onFailure(m_user);
+            }
             return;
+        }
         if (StopRequested())
             return;
         if (!m_imageReady)
@@ -127,15 +135,20 @@ CUareUMonitor* CUareUMonitorList::Find(const UareUIdentity& identity) const
 }
 
 bool CUareUMonitorList::StartMonitor(CUareULibrary& library, UareUIdentity identity, UareUDeliveryCallback deliver,
-                                     std::uint32_t user, bool keepImages)
+                                     UareUFailureCallback failed, std::uint32_t user, bool keepImages)
 {
     if (Find(identity) != nullptr)
         return true;
-    auto monitor = std::make_unique<CUareUMonitor>(library, identity, deliver, user, keepImages);
+    auto monitor = std::make_unique<CUareUMonitor>(library, identity, deliver, failed, user, keepImages);
     if (!monitor->Start())
         return false;
     m_monitors.push_back(std::move(monitor));
     return true;
+}
+
+bool CUareUMonitorList::AnyFailed() const
+{
+    return std::any_of(m_monitors.begin(), m_monitors.end(), [](const auto& monitor) { return monitor->Failed(); });
 }
 
 void CUareUMonitorList::DestroyAll()

@@ -28,6 +28,8 @@ struct UareUDelivery {
     std::int32_t value2 = 0;
 };
 using UareUDeliveryCallback = void (*)(const UareUDelivery& delivery, std::uint32_t user);
+// Called on the acquisition thread when the library fails an acquisition step: the thread ends.
+using UareUFailureCallback = void (*)(std::uint32_t user);
 
 // Every byte b of a reader whose largest value is grayMaximum, spread over 0..255:
 // trunc(b × 255 / grayMaximum), clipped at 255 for bytes above the maximum.
@@ -36,8 +38,8 @@ void ScaleGray(std::uint8_t* pixels, std::size_t count, double scale);
 // One connected reader kept open: its acquisition thread hands every placed finger on.
 class CUareUMonitor {
 public:
-    CUareUMonitor(CUareULibrary& library, UareUIdentity identity, UareUDeliveryCallback deliver, std::uint32_t user,
-                  bool keepImages);
+    CUareUMonitor(CUareULibrary& library, UareUIdentity identity, UareUDeliveryCallback deliver,
+                  UareUFailureCallback failed, std::uint32_t user, bool keepImages);
     // Stops the thread (waiting for the library's acquisition step to return) and closes the reader.
     ~CUareUMonitor();
     CUareUMonitor(const CUareUMonitor&) = delete;
@@ -49,6 +51,8 @@ public:
     std::int32_t Width() const { return m_width; }
     std::int32_t Height() const { return m_height; }
     std::int32_t GrayMaximum() const { return m_grayMaximum; }
+    // The thread has ended on a failed acquisition step, not on a stop.
+    bool Failed() const { return m_failed; }
 
 private:
     static std::int32_t OnStatus(const std::int32_t* statusRecord, void* monitor);
@@ -60,6 +64,8 @@ private:
     CUareULibrary& m_library;
     UareUIdentity m_identity;
     UareUDeliveryCallback m_deliver;
+    UareUFailureCallback m_onFailure;
+    std::atomic<bool> m_failed{false};
     std::uint32_t m_user;
     bool m_keepImages;
     FtContext m_context = nullptr;
@@ -86,7 +92,8 @@ public:
     CUareUMonitor* Find(const UareUIdentity& identity) const;
     // Starts a monitor unless the reader already has one. False when it cannot be started.
     bool StartMonitor(CUareULibrary& library, UareUIdentity identity, UareUDeliveryCallback deliver,
-                      std::uint32_t user, bool keepImages);
+                      UareUFailureCallback failed, std::uint32_t user, bool keepImages);
+    bool AnyFailed() const;
     void DestroyAll();
     std::size_t Size() const { return m_monitors.size(); }
 

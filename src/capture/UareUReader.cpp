@@ -87,10 +87,10 @@ void CUareUReader::ShowWarning(Warning warning)
 
 void CUareUReader::PostNotice(std::uint32_t message, std::uint32_t, std::uint32_t)
 {
-    QMetaObject::invokeMethod(this, [this, message] { OnNotice(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "OnNotice", Qt::QueuedConnection, Q_ARG(quint32, message));
 }
 
-void CUareUReader::OnNotice(std::uint32_t message)
+void CUareUReader::OnNotice(quint32 message)
 {
     if (message == kNoticeConnected) {
         m_prompter.ShowMessage(nullptr, kWarningCaption, kReaderConnected, IPrompter::Icon::Warning);
@@ -100,6 +100,22 @@ void CUareUReader::OnNotice(std::uint32_t message)
         m_prompter.ShowMessage(nullptr, kWarningCaption, kReaderDisconnected, IPrompter::Icon::Warning);
         Stop();
     }
+}
+
+void CUareUReader::ReaderFailed()
+{
+    QMetaObject::invokeMethod(this, "OnReaderFailed", Qt::QueuedConnection);
+}
+
+void CUareUReader::OnReaderFailed()
+{
+    // Only a failure of the capture that still runs: a restart meanwhile has a working reader.
+    if (!m_scanner->IsCapturing() || !m_scanner->HasFailedReader())
+        return;
+    // Stopped, so that the next start (Properties, or the reader plugged in again) opens it anew.
+    Stop();
+    // The same words as a start that fails: the reader cannot be reached.
+    m_prompter.ShowMessage(nullptr, QString(), LangText(TextId::kCanNotAccessUAreU), IPrompter::Icon::Error);
 }
 
 void CUareUReader::DeliverImage(const std::uint8_t* const* rows, std::int32_t width, std::int32_t height)

@@ -44,7 +44,10 @@ private:
     void ShowWarning(Warning warning) override;
     void PostNotice(std::uint32_t message, std::uint32_t first, std::uint32_t second) override;
     void DeliverImage(const std::uint8_t* const* rows, std::int32_t width, std::int32_t height) override;
-    void OnNotice(std::uint32_t message);
+    void ReaderFailed() override;
+    // Called by name through Qt's queue from the library's threads.
+    Q_INVOKABLE void OnNotice(quint32 message);
+    Q_INVOKABLE void OnReaderFailed();
 
     IPrompter& m_prompter;
     IWorkProgress& m_progress;

@@ -98,7 +98,7 @@ bool CUareUScanner::StartUareU()
         return false;
     }
     UareUIdentity identity;
-    if (!ListSingleReader(identity) || !m_monitors.StartMonitor(m_library, identity, OnDelivery, 0, false)) {
+    if (!ListSingleReader(identity) || !m_monitors.StartMonitor(m_library, identity, OnDelivery, OnFailure, 0, false)) {
         m_host.ShowWarning(IUareUHost::Warning::CanNotAccess);
         Terminate();
         return false;
@@ -134,4 +134,11 @@ void CUareUScanner::OnDelivery(const UareUDelivery& delivery, std::uint32_t)
     IUareUHost* host = s_host;
     if (host != nullptr)
         host->DeliverImage(delivery.rows, delivery.width, delivery.height);
+}
+
+void CUareUScanner::OnFailure(std::uint32_t)
+{
+    IUareUHost* host = s_host;
+    if (host != nullptr)
+        host->ReaderFailed();
 }

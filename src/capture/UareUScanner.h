@@ -17,6 +17,8 @@ public:
     // message: kNoticeConnected, kNoticeDisconnected or kNoticeRemoved.
     virtual void PostNotice(std::uint32_t message, std::uint32_t first, std::uint32_t second) = 0;
     virtual void DeliverImage(const std::uint8_t* const* rows, std::int32_t width, std::int32_t height) = 0;
+    // A reader's acquisition has failed for good; runs on its acquisition thread.
+    virtual void ReaderFailed() = 0;
 };
 
 // The private messages of the main window for reader arrival and removal.
@@ -42,10 +44,13 @@ public:
     bool LibraryAvailable();
     const std::string& LibraryPath() const { return m_libraryPath; }
     std::size_t MonitorCount() const { return m_monitors.Size(); }
+    // A monitored reader has stopped on a failure (capture still counts as running).
+    bool HasFailedReader() const { return m_monitors.AnyFailed(); }
 
 private:
     static void OnNotification(const std::uint8_t* eventRecord);
     static void OnDelivery(const UareUDelivery& delivery, std::uint32_t user);
+    static void OnFailure(std::uint32_t user);
     bool Initialize();
     void Terminate();
     bool ListSingleReader(UareUIdentity& identity);

@@ -118,8 +118,8 @@ void CaptureLoopTest::thresholdZeroFreezesTheFirstFrame()
     Rig rig(CheckerboardPrint()); // the empty glass: even it freezes at 0
     BeginCapture(rig.context, rig.Setup(true, 0));
     QVERIFY(StartScanDialogLoop(rig.context, &rig.window, rig.canvas));
-    QVERIFY(rig.context.finishedEvent.Wait(10s));
-    rig.context.finishedEvent.Set(); // for StopCapture, as the dialog's paint handler calls it
+    QVERIFY(rig.context.run->finishedEvent.Wait(10s));
+    rig.context.run->finishedEvent.Set(); // for StopCapture, as the dialog's paint handler calls it
     QVERIFY(rig.context.frozen);
     QVERIFY(StopCapture(rig.context));
     QCoreApplication::processEvents();
@@ -187,8 +187,8 @@ void CaptureLoopTest::wizardLoopSamplesTheFrozenPicture()
     setup.qualityControlFreezing = true;
     BeginCapture(rig.context, setup);
     QVERIFY(StartWizardLoop(rig.context, &rig.window, rig.canvas, wizard));
-    QVERIFY(rig.context.finishedEvent.Wait(10s));
-    rig.context.finishedEvent.Set();
+    QVERIFY(rig.context.run->finishedEvent.Wait(10s));
+    rig.context.run->finishedEvent.Set();
     QVERIFY(StopCapture(rig.context));
     QVERIFY(rig.context.frozen);
     QCOMPARE(wizard.cleared.load(), 1);

@@ -4,7 +4,10 @@
 #include "capture/UareUCaptureDlg.h"
 #include "image/GIA.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -43,10 +46,16 @@ void UareUCaptureDlgTest::aPlacedFingerClosesItWithThePictureInTheCallersImage()
     QString title;
     QString prompt;
     bool okEnabled = true;
+    int width = 0;
+    int titleNeeds = 0;
     const auto opened = WhenOpened<CUareUCaptureDlg>(Opened::Modal, [&](CUareUCaptureDlg* dialog) {
         title = dialog->windowTitle();
         prompt = dialog->findChild<QLabel*>(QStringLiteral("promptLabel"))->text();
         okEnabled = dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->isEnabled();
+        // The window frame shows the whole title beside its icon and three buttons.
+        width = dialog->frameGeometry().width();
+        titleNeeds = QFontMetrics(QApplication::font()).horizontalAdvance(title) +
+                     4 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight);
         // For looking at the dialog: LORVANE_SHOT_DIR=DIR keeps its picture there.
         if (const QString shots = qEnvironmentVariable("LORVANE_SHOT_DIR"); !shots.isEmpty())
             dialog->grab().save(shots + QStringLiteral("/uareu-capture-dialog.png"));
@@ -58,6 +67,7 @@ void UareUCaptureDlgTest::aPlacedFingerClosesItWithThePictureInTheCallersImage()
     QCOMPARE(title, QStringLiteral("Getting image from U. are U. scanner..."));
     QCOMPARE(prompt, QStringLiteral("Put finger on U. are U. scanner"));
     QVERIFY(!okEnabled);
+    QVERIFY2(width >= titleNeeds, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleNeeds)));
     QCOMPARE(validation.GetWidth(), 3);
     QCOMPARE(int(validation.GetRows()[1][2]), 60);
     QCOMPARE(caller.ready, 0);

@@ -2,6 +2,8 @@
 #include "ScriptedServices.h"
 
 #include "app/AppSettings.h"
+#include "app/LangText.h"
+#include "app/TextIds.h"
 #include "capture/CaptureTarget.h"
 #include "capture/UareUReader.h"
 #include "image/GIA.h"
@@ -57,7 +59,7 @@ private slots:
     void aMissingLibraryOrEntryPointFailsEveryStart_data();
     void aMissingLibraryOrEntryPointFailsEveryStart();
     void unplugStopsAndPlugRestartsCapture();
-    void anAcquisitionFailureEndsTheThreadSilently();
+    void anAcquisitionFailureStopsCaptureAndTellsTheOperator();
     void theScannerTypeStartsAndStopsCapture();
 
 private:
@@ -207,7 +209,7 @@ void UareUReaderTest::unplugStopsAndPlugRestartsCapture()
     QVERIFY(rig.services.prompter.ShowedOnlyMessage(kReaderWarning, kReaderDisconnected));
 }
 
-void UareUReaderTest::anAcquisitionFailureEndsTheThreadSilently()
+void UareUReaderTest::anAcquisitionFailureStopsCaptureAndTellsTheOperator()
 {
     Rig rig;
     CCountingSink sink;
@@ -215,14 +217,20 @@ void UareUReaderTest::anAcquisitionFailureEndsTheThreadSilently()
     rig.target.SetCaptureTarget(&image, &sink);
     QVERIFY(rig.reader.Start());
     m_library.Get<Scripted_FailAcquisition_t>("Scripted_FailAcquisition")();
-    m_library.Place(Pixels(12, 1, 1));
-    QTest::qWait(30);
-    QCOMPARE(sink.ready, 0);
-    QVERIFY(rig.services.prompter.Calls().isEmpty());
-    QVERIFY(rig.reader.IsCapturing());
-    rig.reader.Stop();
+    // The desk is not left waiting for a finger the reader can no longer take.
+    QTRY_VERIFY(!rig.reader.IsCapturing());
+    QVERIFY2(rig.services.prompter.ShowedOnlyMessage(QString(), LangText(TextId::kCanNotAccessUAreU)),
+             qPrintable(rig.services.prompter.Transcript()));
     QCOMPARE(m_library.Count("FT_disconnectDevice"), 2); // the listing's and the monitor's
     QCOMPARE(m_library.Count("FT_closeContext"), 2);
+    QCOMPARE(m_library.Count("FT_terminate"), 1);
+    // The next start (Properties, a plug event) opens the reader anew and captures again.
+    m_library.Reset(1);
+    QVERIFY(rig.reader.Start());
+    m_library.Place(Pixels(12, 9, 1));
+    QTRY_COMPARE(sink.ready, 1);
+    QCOMPARE(int(image.GetRows()[0][0]), 9);
+    rig.reader.Stop();
 }
 
 void UareUReaderTest::theScannerTypeStartsAndStopsCapture()

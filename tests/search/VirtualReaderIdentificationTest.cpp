@@ -54,14 +54,7 @@ void VirtualReaderIdentificationTest::aPlacedFingerIsIdentifiedWithoutAClick()
     CScriptedCaptureTarget& capture = fixture.services.capture;
     CUareUReader reader(
         fixture.services.prompter, fixture.services.progress,
-        [&capture](const std::uint8_t* rows, std::int32_t w, std::int32_t h) {
-            auto picture = std::make_shared<CGIA>();
-            if (!picture->SetSize(w, h))
-                return;
-            for (std::int32_t y = 0; y < h; ++y)
-                std::memcpy(picture->GetRows()[std::size_t(y)], rows + std::size_t(y) * std::size_t(w), std::size_t(w));
-            QMetaObject::invokeMethod(qApp, [&capture, picture] { capture.Deliver(*picture); }, Qt::QueuedConnection);
-        },
+        [&capture](const std::uint8_t* rows, std::int32_t w, std::int32_t h) { capture.DeliverImage(rows, w, h); },
         QStringLiteral(FPRINT_READER));
     QVERIFY(reader.Start());
 

@@ -2,6 +2,11 @@
 
 #include "image/GIA.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
+
 QString CScriptedFileChooser::Answer(const QString& caption, const QString& filter)
 {
     m_captions.append(caption);
@@ -21,15 +26,19 @@ QString CScriptedFileChooser::ChooseSaveFile(QWidget*, const QString& caption, c
 
 void CScriptedCaptureTarget::SetCaptureTarget(CGIA* image, CImageSink* sink)
 {
-    m_image = image;
-    m_sink = sink;
+    CCaptureTarget::SetCaptureTarget(image, sink);
     m_registrations.append({image, sink});
 }
 
 bool CScriptedCaptureTarget::Deliver(const CGIA& picture)
 {
-    if (m_image == nullptr || m_sink == nullptr || !picture.CopyTo(m_image))
+    // The reader hands over contiguous rows; a picture's rows may be padded.
+    std::vector<std::uint8_t> rows;
+    rows.reserve(std::size_t(std::max(0, picture.GetWidth())) * std::size_t(std::max(0, picture.GetHeight())));
+    for (std::int32_t y = 0; y < picture.GetHeight(); ++y)
+        rows.insert(rows.end(), picture.GetRows()[std::size_t(y)], picture.GetRows()[std::size_t(y)] + picture.GetWidth());
+    if (!DeliverImage(rows.data(), picture.GetWidth(), picture.GetHeight()))
         return false;
-    m_sink->ImageReady();
+    QCoreApplication::sendPostedEvents(&HandOverPoint());
     return true;
 }

@@ -72,21 +72,18 @@ private:
     int m_waitsBegun = 0;
 };
 
-// The capture target as the reader would use it, with a delivery a test makes by hand: the
-// image is copied into the registered target and the sink told at once.
-class CScriptedCaptureTarget final : public ICaptureTarget {
+// The program's capture target, recording each registration. Deliver places a picture as the
+// reader would, through the program's own delivery, and runs the hand-over to the GUI thread at
+// once, so that a test reads the dialog right after it.
+class CScriptedCaptureTarget final : public CCaptureTarget {
 public:
     void SetCaptureTarget(CGIA* image, CImageSink* sink) override;
-    CGIA* TargetImage() const override { return m_image; }
-    CImageSink* TargetSink() const override { return m_sink; }
     // False (and nothing told) without a registered image and sink.
     bool Deliver(const CGIA& picture);
     // Each registration, in order.
     const QList<std::pair<CGIA*, CImageSink*>>& Registrations() const { return m_registrations; }
 
 private:
-    CGIA* m_image = nullptr;
-    CImageSink* m_sink = nullptr;
     QList<std::pair<CGIA*, CImageSink*>> m_registrations;
 };
 

@@ -13,11 +13,30 @@
 #include <cstring>
 #include <vector>
 
-// Places a "finger" on libfprint's virtual image reader listening on socketPath. Its protocol:
-// 32-bit width and height, then the gray bytes row by row. The connection is retried until the
-// reader listens, but the print is sent once: every new connection replaces the reader's previous
-// one, so a sender that repeats itself may place the finger twice.
-inline bool SendPrint(const QString& socketPath, const CGIA& print, int waitMs = 5000)
+// The messages of libfprint's virtual image reader: 32-bit width and height, then the gray bytes
+// row by row. A negative width is a report instead of a picture: -1 a retry (a poor touch, the
+// height says which kind), -2 a device error.
+inline std::vector<std::uint8_t> ReaderHeader(std::int32_t width, std::int32_t height)
+{
+    std::vector<std::uint8_t> message(8);
+    const std::int32_t size[2] = {width, height};
+    std::memcpy(message.data(), size, sizeof size);
+    return message;
+}
+
+inline std::vector<std::uint8_t> PrintMessage(const CGIA& print)
+{
+    std::vector<std::uint8_t> message = ReaderHeader(print.GetWidth(), print.GetHeight());
+    for (std::int32_t y = 0; y < print.GetHeight(); ++y)
+        message.insert(message.end(), print.GetRows()[std::size_t(y)], print.GetRows()[std::size_t(y)] + print.GetWidth());
+    return message;
+}
+
+// Sends one message to the virtual reader listening on socketPath. The connection is retried
+// until the reader listens, but the message is sent once: the reader takes one connection at a
+// time and drops the ones that come while it still reads another, so a sender that repeats
+// itself may place the finger twice.
+inline bool SendToReader(const QString& socketPath, const std::vector<std::uint8_t>& message, int waitMs = 5000)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -34,11 +53,6 @@ inline bool SendPrint(const QString& socketPath, const CGIA& print, int waitMs =
     }
     if (fd < 0)
         return false;
-    std::vector<std::uint8_t> message(8);
-    const std::int32_t size[2] = {print.GetWidth(), print.GetHeight()};
-    std::memcpy(message.data(), size, sizeof size);
-    for (std::int32_t y = 0; y < print.GetHeight(); ++y)
-        message.insert(message.end(), print.GetRows()[std::size_t(y)], print.GetRows()[std::size_t(y)] + print.GetWidth());
     bool sent = true;
     std::size_t done = 0;
     while (sent && done < message.size()) {
@@ -48,4 +62,10 @@ inline bool SendPrint(const QString& socketPath, const CGIA& print, int waitMs =
     }
     ::close(fd);
     return sent;
+}
+
+// Places a "finger" on the virtual reader.
+inline bool SendPrint(const QString& socketPath, const CGIA& print, int waitMs = 5000)
+{
+    return SendToReader(socketPath, PrintMessage(print), waitMs);
 }
