@@ -460,6 +460,22 @@ def click(accessible):
     pyatspi.Registry.generateMouseEvent(extents.x + extents.width // 2, extents.y + extents.height // 2, "b1c")
 
 
+def click_into(accessible, timeout=DEFAULT_WAIT):
+    """Clicks an edit field as the operator does before typing, and waits until it has the
+    keyboard focus: on a loaded machine the window manager may still be placing the window when
+    its extents are first read, so a click that missed is given again at the field's new place."""
+    deadline = time.monotonic() + timeout
+    while True:
+        click(accessible)
+        try:
+            wait_until(lambda: has_state(accessible, pyatspi.STATE_FOCUSED), min(3.0, timeout),
+                       f"{plain(accessible.name)!r} focused")
+            return
+        except HarnessError:
+            if time.monotonic() > deadline:
+                raise
+
+
 def set_text(accessible, text):
     """Replaces an edit's text, as typing it would."""
     editable = accessible.queryEditableText()

@@ -78,7 +78,7 @@ def emptied_person_in_new_fingerprint_is_asked_for(session):
     wait_until(lambda: h.is_enabled(ok), what="OK enabled after a successful series")
     person = _person_field(dialog, "Person")
     assert h.text_of(person) == "Smith John", f"the person field reads {h.text_of(person)!r}"
-    h.click(person)
+    h.click_into(person)
     keys("ctrl+a", "Delete")
     wait_until(lambda: h.text_of(person) == "", what="the person field emptied")
     h.do_action(ok)
@@ -106,7 +106,7 @@ def overtyped_person_is_not_verified(session):
     press(dialog, "Load fingerprint from file")
     choose_file(app, "Open fingerprint file for verification", os.path.join(PRINTS, "102_2.tif"))
     person = _person_field(dialog, "Select person:")
-    h.click(person)
+    h.click_into(person)
     h.type_keys("bro")
     wait_until(lambda: h.text_of(person) == "Brown Ann", what="Brown Ann completed")
     keys("ctrl+a")
@@ -165,7 +165,7 @@ def refused_change_of_finger_keeps_the_shown_finger(session):
     review = _review_after_a_left_hand(session, app, frame)
     person = _person_field(review, "Person")
     wait_until(lambda: _highlighted(review) == [0], what="the first finger shown")
-    h.click(person)
+    h.click_into(person)
     keys("ctrl+a", "Delete")
     wait_until(lambda: h.text_of(person) == "", what="the person field emptied")
 
