@@ -9,7 +9,7 @@
 #include "VirtualReader.h"
 #include "app/AppContext.h"
 #include "app/LangText.h"
-#include "app/ProgramServices.h"
+#include "shell/ProgramServices.h"
 #include "capture/UareUReader.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"

@@ -10,7 +10,7 @@
 #include "ProgramSettings.h"
 #include "app/AppContext.h"
 #include "app/LangText.h"
-#include "app/ProgramServices.h"
+#include "shell/ProgramServices.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/FingerprintDatabase.h"

@@ -10,7 +10,7 @@
 // is set.
 #include "app/AppContext.h"
 #include "app/LangText.h"
-#include "app/ProgramServices.h"
+#include "shell/ProgramServices.h"
 #include "app/PersonCombo.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"

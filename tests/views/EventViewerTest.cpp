@@ -4,7 +4,7 @@
 #include "ModalDialogs.h"
 #include "ViewFixture.h"
 #include "app/LangText.h"
-#include "app/MainFrame.h"
+#include "shell/MainFrame.h"
 #include "app/PersonCombo.h"
 #include "views/DataGrid.h"
 #include "views/ViewEvent.h"

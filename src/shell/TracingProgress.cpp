@@ -1,4 +1,4 @@
-#include "app/TracingProgress.h"
+#include "shell/TracingProgress.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "app/StatusBarProgress.h"
+#include "shell/StatusBarProgress.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // says so once, with the reason, and never changes a file it refuses.
 
 #include "app/LangText.h"
-#include "app/LorvaneApp.h"
-#include "app/MainFrame.h"
+#include "shell/LorvaneApp.h"
+#include "shell/MainFrame.h"
 #include "app/ProgramFolder.h"
 #include "app/TextIds.h"
 #include "db/DatabaseFile.h"

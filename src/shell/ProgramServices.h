@@ -4,7 +4,7 @@
 #include "app/FileChooser.h"
 #include "app/Prompter.h"
 #include "app/Services.h"
-#include "app/StatusBarProgress.h"
+#include "shell/StatusBarProgress.h"
 #include "capture/CaptureTarget.h"
 #include "search/TonePlayer.h"
 

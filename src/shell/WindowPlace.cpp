@@ -1,4 +1,4 @@
-#include "app/WindowPlace.h"
+#include "shell/WindowPlace.h"
 
 #include <algorithm>
 

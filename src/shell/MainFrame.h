@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
-#include "app/MenuTable.h"
+#include "shell/MenuTable.h"
 
 #include <QHash>
 #include <QList>

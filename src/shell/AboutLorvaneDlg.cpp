@@ -1,7 +1,7 @@
-#include "app/AboutLorvaneDlg.h"
+#include "shell/AboutLorvaneDlg.h"
 
 #include "app/DialogTable.h"
-#include "app/ProgramIcon.h"
+#include "shell/ProgramIcon.h"
 #include "app/TextIds.h"
 
 #include <QFrame>

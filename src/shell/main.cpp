@@ -1,7 +1,7 @@
 // lorvane: the desktop program.
-#include "app/LorvaneApp.h"
+#include "shell/LorvaneApp.h"
 #include "app/ProgramFolder.h"
-#include "app/ProgramIcon.h"
+#include "shell/ProgramIcon.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "app/MainFrame.h"
+#include "shell/MainFrame.h"
 
 #include "app/DialogTable.h"
 #include "app/LangText.h"
 #include "app/TextIds.h"
-#include "app/WindowPlace.h"
+#include "shell/WindowPlace.h"
 #include "match/MatchFeatures.h"
 
 #include <QAction>

@@ -9,8 +9,8 @@
 
 #include "app/AppSettings.h"
 #include "app/LangText.h"
-#include "app/LorvaneApp.h"
-#include "app/MainFrame.h"
+#include "shell/LorvaneApp.h"
+#include "shell/MainFrame.h"
 #include "app/ProgramFolder.h"
 #include "app/TextIds.h"
 #include "capture/UareUCaptureDlg.h"

@@ -1,6 +1,6 @@
-#include "app/Splash.h"
+#include "shell/Splash.h"
 
-#include "app/ProgramIcon.h"
+#include "shell/ProgramIcon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
