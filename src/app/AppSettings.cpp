@@ -119,6 +119,20 @@ void ApplyAlgorithmSettings(AppSettings& settings)
     settings.enrollmentThreshold = applied.enrollmentThreshold;
 }
 
+EngineSettings EngineSettingsFrom(const AppSettings& settings)
+{
+    EngineSettings engine;
+    engine.sample = SampleSettingsFromChoices(settings.lineRatio, settings.compaqRatio, settings.uareuRatio,
+                                              settings.fileRatio, settings.matchingSlider,
+                                              settings.matchingFalseAcceptance, settings.qualityControlSlider,
+                                              settings.qualityControlFalseAcceptance);
+    engine.params = AlgorithmParamsFromPositions(AlgorithmParams{}, settings.matchingSlider,
+                                                 settings.qualityControlSlider);
+    engine.allowedRotation = settings.allowedRotation;
+    engine.fullSearch = settings.fullSearch;
+    return engine;
+}
+
 void SetDefaultSettings(AppSettings& settings, const SettingsHooks& hooks)
 {
     const WindowRect kept = settings.mainWindowRect;

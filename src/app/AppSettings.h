@@ -1,5 +1,7 @@
 #pragma once
 
+#include "match/EngineSettings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -85,6 +87,10 @@ struct SettingsHooks {
 // Recomputes the matching and enrollment thresholds from the table and hands the ratios,
 // thresholds and sliders to the algorithm.
 void ApplyAlgorithmSettings(AppSettings& settings);
+
+// What the settings give extraction, matching and the searches: the one value the application
+// keeps in its context and hands down to every dialog and search.
+EngineSettings EngineSettingsFrom(const AppSettings& settings);
 
 // Every default except the main window rectangle, which keeps its value; then the scanner
 // type is applied and the algorithm settings recomputed.
