@@ -331,7 +331,7 @@ void CLorvaneApp::Properties()
         return;
     m_settings = dialog.Settings();
     ApplyScannerType(m_settings.scannerType);
-    ApplyAlgorithmSettings(m_settings);
+    ComputeThresholds(m_settings);
     m_context.engine = EngineSettingsFrom(m_settings);
     RefreshEventViews();
 }

@@ -17,6 +17,9 @@ struct EngineSettings {
     bool fullSearch = false;
 };
 
+// Makes the value's parameter block and sample settings the process-wide ones.
+void MakeProcessWide(const EngineSettings& engine);
+
 // A copy of the process-wide parameter block and sample settings, with the default search
 // choices: for code that works on the process-wide settings alone.
 EngineSettings CurrentEngineSettings();

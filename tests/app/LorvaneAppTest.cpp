@@ -637,10 +637,14 @@ private slots:
         stored.mainWindowMaximized = false;
         stored.mainWindowRect = {30, 40, 630, 520};
         stored.scannerType = kScannerUareU;
+        stored.allowedRotation = 45;
+        stored.matchingSlider = 4;
         QVERIFY(SaveSettings(stored, QDir(run.EmptyFolder()).filePath(QString::fromLatin1(kSettingsFileName))));
         QList<std::int32_t> applied;
         run.app.SetScannerTypeHook([&applied](std::int32_t type) { applied.append(type); });
         QVERIFY(run.app.Start(run.EmptyFolder()));
+        QCOMPARE(run.app.Context().engine.allowedRotation, 45);
+        QCOMPARE(run.app.Context().engine.params, EngineSettingsFrom(stored).params);
         QCOMPARE(applied.back(), kScannerUareU);
         QVERIFY(!run.Frame().isMaximized());
         QCOMPARE(run.Frame().frameGeometry().width(), 600);

@@ -196,7 +196,7 @@ private slots:
         InitLangText(QString());
         // Extraction and matching tuned as the program tunes them at start-up.
         AppSettings defaults;
-        ApplyAlgorithmSettings(defaults);
+        MakeProcessWide(EngineSettingsFrom(defaults));
         // The main window's working store of the dialogs' matches.
         CreateProcessMatchContext();
     }

@@ -152,7 +152,7 @@ private slots:
     {
         InitLangText(QString());
         AppSettings defaults;
-        ApplyAlgorithmSettings(defaults);
+        MakeProcessWide(EngineSettingsFrom(defaults));
         CreateProcessMatchContext();
     }
     void cleanupTestCase() { FreeProcessMatchContext(); }
