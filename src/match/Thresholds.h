@@ -27,8 +27,8 @@ struct SampleSettings {
     std::int32_t enrollmentThreshold = 60;
 };
 
-// The process-wide settings of the samples, replaced whenever the application applies its
-// settings; read on the thread that extracts and matches.
+// The process-wide settings of the samples, beside the process-wide parameter block, for the
+// forms of extraction and matching that are given no engine settings.
 const SampleSettings& CurrentSampleSettings();
 void SetSampleSettings(const SampleSettings& settings);
 
