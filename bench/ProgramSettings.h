@@ -10,7 +10,7 @@
 inline void ApplyProgramDefaults()
 {
     AppSettings defaults;
-    ApplyAlgorithmSettings(defaults);
+    MakeProcessWide(EngineSettingsFrom(defaults));
 }
 
 // The modes in force, for the benchmark labels: "extraction mode 1, matcher mode 3".

@@ -39,4 +39,9 @@ struct CAppContext {
     // does not fit its width grows to fit, until the operator sizes it.
     bool fitEventColumns = false;
     bool fitManagerColumns = false;
+
+    // What extraction, matching and the searches work with, derived from the settings at
+    // start-up and whenever the operator confirms the Properties; every dialog and search
+    // takes its engine settings from here.
+    EngineSettings engine = EngineSettingsFrom(AppSettings{});
 };

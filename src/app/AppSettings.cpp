@@ -109,14 +109,25 @@ void WriteFields(CRecordWriter& out, const AppSettings& s)
 
 } // namespace
 
-void ApplyAlgorithmSettings(AppSettings& settings)
+void ComputeThresholds(AppSettings& settings)
 {
-    const SampleSettings applied = ApplyAlgorithmChoices(
-        settings.lineRatio, settings.compaqRatio, settings.uareuRatio, settings.fileRatio,
-        settings.matchingSlider, settings.matchingFalseAcceptance, settings.qualityControlSlider,
-        settings.qualityControlFalseAcceptance);
-    settings.matchingThreshold = applied.matchingThreshold;
-    settings.enrollmentThreshold = applied.enrollmentThreshold;
+    settings.matchingThreshold = ThresholdFromTable(settings.matchingSlider, settings.matchingFalseAcceptance);
+    settings.enrollmentThreshold =
+        ThresholdFromTable(settings.qualityControlSlider, settings.qualityControlFalseAcceptance);
+}
+
+EngineSettings EngineSettingsFrom(const AppSettings& settings)
+{
+    EngineSettings engine;
+    engine.sample = SampleSettingsFromChoices(settings.lineRatio, settings.compaqRatio, settings.uareuRatio,
+                                              settings.fileRatio, settings.matchingSlider,
+                                              settings.matchingFalseAcceptance, settings.qualityControlSlider,
+                                              settings.qualityControlFalseAcceptance);
+    engine.params = AlgorithmParamsFromPositions(AlgorithmParams{}, settings.matchingSlider,
+                                                 settings.qualityControlSlider);
+    engine.allowedRotation = settings.allowedRotation;
+    engine.fullSearch = settings.fullSearch;
+    return engine;
 }
 
 void SetDefaultSettings(AppSettings& settings, const SettingsHooks& hooks)
@@ -125,7 +136,7 @@ void SetDefaultSettings(AppSettings& settings, const SettingsHooks& hooks)
     settings = AppSettings{};
     settings.mainWindowRect = kept;
     ApplyScannerType(hooks, settings.scannerType);
-    ApplyAlgorithmSettings(settings);
+    ComputeThresholds(settings);
 }
 
 namespace {
@@ -149,7 +160,7 @@ void LoadSettingsRecord(AppSettings& settings, const SettingsHooks& hooks, CReco
         return;
     }
     settings = read;
-    ApplyAlgorithmSettings(settings);
+    ComputeThresholds(settings);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "match/EngineSettings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,7 +45,7 @@ struct AppSettings {
     bool returnAfterAdd = true;
     std::int32_t allowedRotation = 360;
     std::int32_t spareValue = 1; // kept in the file, used by nothing
-    // Derived from the sliders and false acceptance choices by ApplyAlgorithmSettings.
+    // Derived from the sliders and false acceptance choices by ComputeThresholds.
     std::int32_t matchingThreshold = 60;
     std::int32_t enrollmentThreshold = 60;
     bool addUnidentified = false;
@@ -82,9 +84,12 @@ struct SettingsHooks {
     std::function<void(std::int32_t scannerType)> applyScannerType;
 };
 
-// Recomputes the matching and enrollment thresholds from the table and hands the ratios,
-// thresholds and sliders to the algorithm.
-void ApplyAlgorithmSettings(AppSettings& settings);
+// Recomputes the matching and enrollment thresholds from the table.
+void ComputeThresholds(AppSettings& settings);
+
+// What the settings give extraction, matching and the searches: the one value the application
+// keeps in its context and hands down to every dialog and search.
+EngineSettings EngineSettingsFrom(const AppSettings& settings);
 
 // Every default except the main window rectangle, which keeps its value; then the scanner
 // type is applied and the algorithm settings recomputed.

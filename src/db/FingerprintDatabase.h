@@ -150,8 +150,9 @@ public:
     const SearchSettings& CurrentSearchSettings() const { return m_searchSettings; }
     // One-to-many, nearest boundary density first; hand 0 / finger 0 filter nothing, and the
     // unknown hand (3) and finger (6) pass every filter. A candidate without a readable
-    // template is skipped. The threshold and the tuning values are those of `engine` (a search
-    // thread's snapshot), else the process-wide ones. The fingerprint `excludedFpid` (a
+    // template is skipped. The threshold, rotation, full search and tuning values are those of
+    // `engine`; without it, the process-wide ones with the rotation and full search of the
+    // search settings. The fingerprint `excludedFpid` (a
     // fingerprint being edited, whose stored template is the probe's own) is not compared.
     int Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger,
                  const EngineSettings& engine, std::int32_t excludedFpid = 0);
@@ -164,6 +165,8 @@ public:
     int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria, const EngineSettings& engine,
                std::int32_t* closestFpid = nullptr);
     int Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria);
+    // The process-wide engine settings with the rotation and full search of the search settings.
+    EngineSettings ProcessEngineSettings() const;
     // The person's fingerprints whose hand and finger codes have their rows, in the engine's
     // order. Needs only the connection.
     int ListPersonFingerprints(std::int32_t perid, const PersonFingerprintSink& sink);

@@ -81,9 +81,17 @@ std::size_t ThreadCount(const SearchSettings& settings)
 
 } // namespace
 
+EngineSettings CFingerprintDatabase::ProcessEngineSettings() const
+{
+    EngineSettings engine = CurrentEngineSettings();
+    engine.allowedRotation = m_searchSettings.allowedRotation;
+    engine.fullSearch = m_searchSettings.fullSearch;
+    return engine;
+}
+
 int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger)
 {
-    return Identify(probe, list, hand, finger, CurrentEngineSettings());
+    return Identify(probe, list, hand, finger, ProcessEngineSettings());
 }
 
 int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::int32_t hand, std::int32_t finger,
@@ -99,13 +107,13 @@ int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::i
     const std::int32_t threshold = engine.sample.matchingThreshold;
     std::vector<std::unique_ptr<CSearchWorker>> workers;
     for (std::size_t i = 0; i < ThreadCount(m_searchSettings); ++i) {
-        workers.push_back(std::make_unique<CSearchWorker>(probe, m_searchSettings.allowedRotation, threshold, engine.params));
+        workers.push_back(std::make_unique<CSearchWorker>(probe, engine.allowedRotation, threshold, engine.params));
         if (!workers.back()->Ready())
             return kRecordFailed;
     }
 
     const auto batchSize = static_cast<std::size_t>(std::max(1, m_searchSettings.candidatesPerBatch));
-    const bool stopAtFirstMatch = !m_searchSettings.fullSearch;
+    const bool stopAtFirstMatch = !engine.fullSearch;
     std::vector<SearchCandidate> batch;
     std::vector<SearchCandidate> following;
     SearchResults results;

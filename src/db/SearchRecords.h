@@ -9,7 +9,8 @@
 
 // What the searches of the fingerprint database take beside the probe, and what they read.
 
-// Filled from the application's settings by the caller.
+// The tuning of the searches. The rotation and the full search serve only the searches called
+// without engine settings; the program hands its choices down in its engine settings.
 struct SearchSettings {
     std::int32_t allowedRotation = 360; // degrees, passed to every comparison
     bool fullSearch = false;            // off: the identification ends at its first match

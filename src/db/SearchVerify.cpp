@@ -34,7 +34,7 @@ constexpr const char* kPersonFingerprints =
 
 int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria)
 {
-    return Verify(probe, list, criteria, CurrentEngineSettings());
+    return Verify(probe, list, criteria, ProcessEngineSettings());
 }
 
 int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const FingerprintRecord& criteria,
@@ -68,7 +68,7 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
     // Every fingerprint of the person is expected to have a template: one that cannot be
     // loaded, or that the matcher refuses, fails the whole verification.
     const std::int32_t threshold = engine.sample.matchingThreshold;
-    CSearchWorker worker(probe, m_searchSettings.allowedRotation, threshold, engine.params);
+    CSearchWorker worker(probe, engine.allowedRotation, threshold, engine.params);
     std::optional<std::uint32_t> closest;
     for (SearchCandidate& candidate : candidates) {
         candidate.hasTemplate = ReadTemplate(candidate.FPID, candidate.stored);

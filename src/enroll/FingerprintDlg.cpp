@@ -277,7 +277,7 @@ void CFingerprintDlg::SampleStep(std::int32_t sourceKind)
 {
     const CWaitScope wait(m_app.services.progress);
     // A picture that gives no sample shows no ridges of an earlier one.
-    if (!m_target->Extract(m_image, sourceKind, &m_features))
+    if (!m_target->Extract(m_image, sourceKind, m_app.engine, &m_features))
         m_features = CGIA();
     m_fromScanner = sourceKind != kSourceFile;
     m_controls.Get<QComboBox>("sourceList")
@@ -290,8 +290,8 @@ void CFingerprintDlg::SampleStep(std::int32_t sourceKind)
         if (m_kind == Kind::New || m_rescanOnly)
             Button("okButton")->setEnabled(false);
         ShowEvaluation(false, false);
-        const EngineSettings engine = CurrentEngineSettings();
-        ShowSeries(m_series.Add(*m_target, m_image, m_features, m_app.settings.enrollmentThreshold, engine.params));
+        ShowSeries(m_series.Add(*m_target, m_image, m_features, m_app.engine.sample.enrollmentThreshold,
+                                m_app.engine.params));
     }
     // Modify's OK also keeps changed attributes without a new template.
     if (m_kind == Kind::Modify && !m_rescanOnly)

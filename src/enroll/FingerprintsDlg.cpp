@@ -256,7 +256,7 @@ void CFingerprintsDlg::Rescan()
         m_result.images[at] = std::move(image);
         const CWaitScope wait(m_app.services.progress);
         // A picture that gives no sample shows no ridges of an earlier one.
-        if (!m_result.samples[at]->Extract(m_result.images[at], ScannerSourceKind(m_app.settings),
+        if (!m_result.samples[at]->Extract(m_result.images[at], ScannerSourceKind(m_app.settings), m_app.engine,
                                            &m_result.featuresImages[at]))
             m_result.featuresImages[at] = CGIA();
     }

@@ -419,8 +419,8 @@ CaptureSetup CHandEnrollDlg::Setup()
 bool CHandEnrollDlg::StartLiveView()
 {
     // The capture thread extracts with the settings of this moment.
-    m_engine = CurrentEngineSettings();
-    m_threshold = m_app.settings.enrollmentThreshold;
+    m_engine = m_app.engine;
+    m_threshold = m_app.engine.sample.enrollmentThreshold;
     BeginCapture(m_capture, Setup());
     if (!StartWizardLoop(m_capture, this, m_live, *this)) {
         m_singleCapture = true;
@@ -540,8 +540,8 @@ void CHandEnrollDlg::ImageReady()
     m_cover.Hide();
     m_live.Show();
     if (m_qualityControl) {
-        m_engine = CurrentEngineSettings();
-        m_threshold = m_app.settings.enrollmentThreshold;
+        m_engine = m_app.engine;
+        m_threshold = m_app.engine.sample.enrollmentThreshold;
         SampleStep(m_scanner.Image(), true);
     }
     update(WizardLoopPaintRect(m_scales.x, m_scales.y));
@@ -649,7 +649,7 @@ void CHandEnrollDlg::StoreCurrentFinger()
         return;
     }
     m_scanner.Image().CopyTo(&image);
-    if (!sample.Extract(image, SourceKind(), &features))
+    if (!sample.Extract(image, SourceKind(), m_engine, &features))
         features = CGIA();
 }
 

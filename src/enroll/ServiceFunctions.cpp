@@ -62,10 +62,10 @@ void ValidateQuality(QWidget* dialog, CAppContext& app, CFingerSample& target, I
     {
         const CWaitScope wait(app.services.progress);
         CFingerSample second;
-        second.Extract(image, kind);
-        similarity = target.Match(second, app.settings.allowedRotation);
+        second.Extract(image, kind, app.engine);
+        similarity = target.Match(second, app.engine.allowedRotation, app.engine);
     }
-    app.services.prompter.ShowMessage(dialog, QString(), QualityMessage(similarity, app.settings.enrollmentThreshold),
+    app.services.prompter.ShowMessage(dialog, QString(), QualityMessage(similarity, app.engine.sample.enrollmentThreshold),
                                       IPrompter::Icon::Warning);
 }
 
@@ -76,7 +76,7 @@ void VerifyDuplicates(QWidget* dialog, CAppContext& app, CFingerSample& target, 
     {
         const CWaitScope wait(app.services.progress);
         const CStatusScope status(app.services.progress);
-        result = app.database.Identify(target, list, 0, 0, CurrentEngineSettings(), excludedFpid);
+        result = app.database.Identify(target, list, 0, 0, app.engine, excludedFpid);
     }
     if (result < 0) {
         app.services.prompter.ShowMessage(dialog, LangText(TextId::kError), LangText(TextId::kFingerprintSearchFailed),
@@ -87,6 +87,6 @@ void VerifyDuplicates(QWidget* dialog, CAppContext& app, CFingerSample& target, 
         app.services.prompter.ShowMessage(dialog, QString(), LangText(TextId::kNoDuplicatesDetected));
         return;
     }
-    CDuplicatesDlg duplicates(list, CurrentSampleSettings().matchingThreshold, dialog);
+    CDuplicatesDlg duplicates(list, app.engine.sample.matchingThreshold, dialog);
     duplicates.exec();
 }

@@ -47,8 +47,9 @@ struct AlgorithmParams {
     bool operator==(const AlgorithmParams&) const = default;
 };
 
-// The process-wide block: program-start values until the settings are applied. Used by the
-// thread that applies settings and runs extraction and matching; never changed concurrently.
+// The process-wide block: program-start values until it is set. The program and the command
+// line hand their block down instead; this one serves code that works on the algorithm alone
+// (the extract command, the benchmarks, the algorithm tests). Never changed concurrently.
 void GetAlgorithmParams(AlgorithmParams& params);
 // Clamps both modes, expands them through the mode tables and takes every other field as given.
 void SetAlgorithmParams(const AlgorithmParams& params);

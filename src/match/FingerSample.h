@@ -27,7 +27,8 @@ public:
     // ridges; otherwise the image's own rows do. False (and not valid) when the image is empty,
     // the ratios leave no working image (or one beyond the largest picture), or the line ratio
     // takes a coordinate beyond 32 bits. An extractor, when given, lends its buffers. The ratios
-    // and the parameter block are those of `engine`; without it, the process-wide ones.
+    // and the parameter block are those of `engine`; without it, the process-wide ones (for code
+    // that works on those alone, such as the benchmarks).
     bool Extract(CGIA& image, std::int32_t sourceKind, const EngineSettings& engine, CGIA* display = nullptr,
                  CFeatureExtractor* extractor = nullptr);
     bool Extract(CGIA& image, std::int32_t sourceKind, CGIA* display = nullptr, CFeatureExtractor* extractor = nullptr);

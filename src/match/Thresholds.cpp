@@ -40,9 +40,9 @@ const SampleSettings& CurrentSampleSettings() { return Current(); }
 
 void SetSampleSettings(const SampleSettings& settings) { Current() = settings; }
 
-SampleSettings ApplyAlgorithmChoices(float lineRatio, float compaqRatio, float uareuRatio, float fileRatio,
-                                     std::int32_t matchingPosition, std::int32_t matchingChoice,
-                                     std::int32_t enrollmentPosition, std::int32_t enrollmentChoice)
+SampleSettings SampleSettingsFromChoices(float lineRatio, float compaqRatio, float uareuRatio, float fileRatio,
+                                         std::int32_t matchingPosition, std::int32_t matchingChoice,
+                                         std::int32_t enrollmentPosition, std::int32_t enrollmentChoice)
 {
     SampleSettings settings;
     settings.lineRatio = lineRatio;
@@ -51,14 +51,30 @@ SampleSettings ApplyAlgorithmChoices(float lineRatio, float compaqRatio, float u
     settings.fileRatio = fileRatio;
     settings.matchingThreshold = ThresholdFromTable(matchingPosition, matchingChoice);
     settings.enrollmentThreshold = ThresholdFromTable(enrollmentPosition, enrollmentChoice);
-    SetSampleSettings(settings);
+    return settings;
+}
 
+AlgorithmParams AlgorithmParamsFromPositions(const AlgorithmParams& base, std::int32_t matchingPosition,
+                                             std::int32_t enrollmentPosition)
+{
     // Positions outside the sliders' ranges are taken as the nearest end, so that a damaged
     // value cannot select the "take as given" mode -1.
-    AlgorithmParams params;
-    GetAlgorithmParams(params);
+    AlgorithmParams params = base;
     params.extractionMode = std::clamp(enrollmentPosition, 0, 3);
     params.matcherMode = 5 - std::clamp(matchingPosition, 0, kSpeedQualityPositions - 1);
-    SetAlgorithmParams(params);
+    return ExpandAlgorithmParams(params);
+}
+
+SampleSettings ApplyAlgorithmChoices(float lineRatio, float compaqRatio, float uareuRatio, float fileRatio,
+                                     std::int32_t matchingPosition, std::int32_t matchingChoice,
+                                     std::int32_t enrollmentPosition, std::int32_t enrollmentChoice)
+{
+    const SampleSettings settings = SampleSettingsFromChoices(lineRatio, compaqRatio, uareuRatio, fileRatio,
+                                                              matchingPosition, matchingChoice, enrollmentPosition,
+                                                              enrollmentChoice);
+    SetSampleSettings(settings);
+    AlgorithmParams current;
+    GetAlgorithmParams(current);
+    SetAlgorithmParams(AlgorithmParamsFromPositions(current, matchingPosition, enrollmentPosition));
     return settings;
 }

@@ -27,14 +27,24 @@ struct SampleSettings {
     std::int32_t enrollmentThreshold = 60;
 };
 
-// The process-wide settings of the samples, replaced whenever the application applies its
-// settings; read on the thread that extracts and matches.
+// The process-wide settings of the samples, beside the process-wide parameter block, for the
+// forms of extraction and matching that are given no engine settings.
 const SampleSettings& CurrentSampleSettings();
 void SetSampleSettings(const SampleSettings& settings);
 
-// What the application's settings give the algorithm: the two thresholds from the table and
-// the modes (extraction mode = the quality-control position, matcher mode = 5 - the matching
-// position, expanded by the mode tables). Returns the settings it made current.
+// The sample settings the given ratios and positions give: the two thresholds from the table.
+SampleSettings SampleSettingsFromChoices(float lineRatio, float compaqRatio, float uareuRatio, float fileRatio,
+                                         std::int32_t matchingPosition, std::int32_t matchingChoice,
+                                         std::int32_t enrollmentPosition, std::int32_t enrollmentChoice);
+
+struct AlgorithmParams;
+// The modes the positions select (extraction mode = the quality-control position, matcher mode
+// = 5 - the matching position), set on `base` and expanded by the mode tables.
+AlgorithmParams AlgorithmParamsFromPositions(const AlgorithmParams& base, std::int32_t matchingPosition,
+                                             std::int32_t enrollmentPosition);
+
+// Both of the above, made the process-wide settings (for code that works on those alone, such
+// as the benchmarks). Returns the sample settings it made current.
 SampleSettings ApplyAlgorithmChoices(float lineRatio, float compaqRatio, float uareuRatio, float fileRatio,
                                      std::int32_t matchingPosition, std::int32_t matchingChoice,
                                      std::int32_t enrollmentPosition, std::int32_t enrollmentChoice);

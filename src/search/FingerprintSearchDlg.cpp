@@ -98,7 +98,7 @@ void CFingerprintSearchDlg::ExtractLive(std::int32_t sourceKind)
     m_sourceKind = sourceKind;
     // A picture that gave no features has no features picture either: the last print's must
     // not stay on show beside the outcome of this one.
-    if (!m_app.search.LiveSample.Extract(m_capture, sourceKind, &m_display))
+    if (!m_app.search.LiveSample.Extract(m_capture, sourceKind, m_app.engine, &m_display))
         m_display.SetSize(0, 0);
     UpdatePanel();
 }

@@ -349,7 +349,7 @@ IdentificationOutcome CIdentificationDlg::IdentifyWithProgress(std::int32_t hand
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     IdentificationOutcome outcome = IdentifyFingerprint(database, m_app.search.LiveSample, hand, finger,
-                                                        m_app.services.clock, CurrentEngineSettings());
+                                                        m_app.services.clock, m_app.engine);
     database.SetProgress(previous);
     return outcome;
 }
@@ -388,7 +388,7 @@ bool CIdentificationDlg::AddAsNewPerson(IdentificationOutcome& outcome)
     const FingerprintRecord& fingerprint = entry.Data().fingerprint;
     return TakeAddition(::AddAsNewPerson(m_app.database, m_app.search.LiveSample, entry.Data().person,
                                          EnrollTarget{0, fingerprint.HAND, fingerprint.FINGER, fingerprint.FPDESC},
-                                         m_app.services.clock, CurrentEngineSettings()),
+                                         m_app.services.clock, m_app.engine),
                         outcome);
 }
 
@@ -400,7 +400,7 @@ bool CIdentificationDlg::AddAsUnknownPerson(IdentificationOutcome& outcome)
     const FingerprintRecord& fingerprint = description.Fingerprint();
     return TakeAddition(::AddAsUnknownPerson(m_app.database, m_app.search.LiveSample,
                                              EnrollTarget{0, fingerprint.HAND, fingerprint.FINGER, fingerprint.FPDESC},
-                                             m_app.services.clock, CurrentEngineSettings()),
+                                             m_app.services.clock, m_app.engine),
                         outcome);
 }
 

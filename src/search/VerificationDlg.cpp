@@ -144,7 +144,7 @@ void CVerificationDlg::VerifyPerson()
     {
         CWaitScope wait(m_app.services.progress);
         outcome = VerifyFingerprint(m_app.database, search.LiveSample, perid, filterFpid, m_app.services.clock,
-                                    CurrentEngineSettings());
+                                    m_app.engine);
     }
     if (outcome.result == VerifyResult::Failed) {
         m_app.services.prompter.ShowMessage(this, LangText(kError),

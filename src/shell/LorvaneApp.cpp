@@ -17,7 +17,6 @@
 #include "capture/UareUCaptureDlg.h"
 #include "capture/UareUReader.h"
 #include "image/GIA.h"
-#include "db/AppSearchSettings.h"
 #include "db/DatabaseLocationDlg.h"
 #include "db/Installation.h"
 #include "db/PasswordDlg.h"
@@ -143,7 +142,7 @@ bool CLorvaneApp::Start(const QString& programFolder)
             IPrompter::Icon::Warning);
 
     LoadSettings(m_settings, SettingsHooks{[this](std::int32_t type) { ApplyScannerType(type); }});
-    m_database.SetSearchSettings(SearchSettingsFrom(m_settings));
+    m_context.engine = EngineSettingsFrom(m_settings);
     m_frame->ApplyWindowState(m_settings);
 
     m_context.modificationAllowed = m_passwordPrompt(m_frame.get(), services);
@@ -332,8 +331,8 @@ void CLorvaneApp::Properties()
         return;
     m_settings = dialog.Settings();
     ApplyScannerType(m_settings.scannerType);
-    ApplyAlgorithmSettings(m_settings);
-    m_database.SetSearchSettings(SearchSettingsFrom(m_settings));
+    ComputeThresholds(m_settings);
+    m_context.engine = EngineSettingsFrom(m_settings);
     RefreshEventViews();
 }
 

@@ -490,7 +490,7 @@ void CFingerprintView::AddFingerprints(std::uint8_t mode)
         const FingerprintRecord& fingerprint = one.fingerprint;
         const std::array<const CFingerSample*, 1> samples{one.sample.get()};
         const EnrollTarget target{fingerprint.PERID, fingerprint.HAND, fingerprint.FINGER, fingerprint.FPDESC};
-        if (EnrollFingerprint(m_app.database, target, samples, CurrentEngineSettings()).result != EnrollResult::Enrolled)
+        if (EnrollFingerprint(m_app.database, target, samples, m_app.engine).result != EnrollResult::Enrolled)
             ShowError(kFingerprintInsertionFailed);
         else
             stored = true;

@@ -22,7 +22,7 @@ constexpr std::size_t kSettingsFileSize = 146;
 AppSettings Defaults()
 {
     AppSettings settings;
-    ApplyAlgorithmSettings(settings);
+    ComputeThresholds(settings);
     return settings;
 }
 
@@ -59,7 +59,7 @@ AppSettings Changed()
     s.fullSearch = true;
     s.qualityControlFalseAcceptance = 0;
     s.matchingFalseAcceptance = 3;
-    ApplyAlgorithmSettings(s);
+    ComputeThresholds(s);
     return s;
 }
 
@@ -238,8 +238,8 @@ TEST_F(AppSettingsTest, RatiosOutsideZeroTo200MarkTheFileAsDamaged)
                 EXPECT_EQ(s, expected);
             } else {
                 EXPECT_EQ(s, defaults);
-                EXPECT_EQ(CurrentSampleSettings().lineRatio, 1.0f);
-                EXPECT_EQ(CurrentSampleSettings().fileRatio, 1.0f);
+                EXPECT_EQ(EngineSettingsFrom(s).sample.lineRatio, 1.0f);
+                EXPECT_EQ(EngineSettingsFrom(s).sample.fileRatio, 1.0f);
             }
         }
     }
@@ -278,24 +278,30 @@ TEST_F(AppSettingsTest, ThresholdsComeFromTheTableWhateverTheFileHolds)
         const AppSettings loaded = Load(m_dir / "prp");
         EXPECT_EQ(loaded.matchingThreshold, c.matchingThreshold);
         EXPECT_EQ(loaded.enrollmentThreshold, c.enrollmentThreshold);
-        EXPECT_EQ(CurrentSampleSettings().matchingThreshold, c.matchingThreshold);
-        EXPECT_EQ(CurrentSampleSettings().enrollmentThreshold, c.enrollmentThreshold);
+        EXPECT_EQ(EngineSettingsFrom(loaded).sample.matchingThreshold, c.matchingThreshold);
+        EXPECT_EQ(EngineSettingsFrom(loaded).sample.enrollmentThreshold, c.enrollmentThreshold);
     }
 }
 
-TEST_F(AppSettingsTest, AlgorithmReceivesRatiosAndSliders)
+TEST_F(AppSettingsTest, EngineSettingsTakeRatiosSlidersRotationAndFullSearch)
 {
     AppSettings s = Changed();
-    ApplyAlgorithmSettings(s);
-    const SampleSettings& current = CurrentSampleSettings();
+    ComputeThresholds(s);
+    const EngineSettings engine = EngineSettingsFrom(s);
+    const SampleSettings& current = engine.sample;
     EXPECT_EQ(current.lineRatio, 1.5f);
     EXPECT_EQ(current.compaqRatio, 0.25f);
     EXPECT_EQ(current.uareuRatio, 2.0f);
     EXPECT_EQ(current.fileRatio, 0.75f);
     EXPECT_EQ(s.matchingThreshold, 51);
     EXPECT_EQ(s.enrollmentThreshold, 33);
-    EXPECT_EQ(CurrentAlgorithmParams().extractionMode, 3);
-    EXPECT_EQ(CurrentAlgorithmParams().matcherMode, 0);
+    EXPECT_EQ(current.matchingThreshold, 51);
+    EXPECT_EQ(current.enrollmentThreshold, 33);
+    EXPECT_EQ(engine.params.extractionMode, 3);
+    EXPECT_EQ(engine.params.matcherMode, 0);
+    EXPECT_EQ(engine.params.symmetricMatch, 1); // the mode's table row is applied
+    EXPECT_EQ(engine.allowedRotation, s.allowedRotation);
+    EXPECT_TRUE(engine.fullSearch);
 }
 
 TEST_F(AppSettingsTest, DefaultsKeepTheWindowRectangleAndGiveThresholds60)
@@ -308,7 +314,7 @@ TEST_F(AppSettingsTest, DefaultsKeepTheWindowRectangleAndGiveThresholds60)
     s.mainWindowRect = {};
     EXPECT_EQ(s, Defaults());
     EXPECT_EQ(m_log.applied, std::vector<std::int32_t>{kScannerCompaq});
-    EXPECT_EQ(CurrentSampleSettings().matchingThreshold, 60);
+    EXPECT_EQ(EngineSettingsFrom(s).sample.matchingThreshold, 60);
 }
 
 TEST_F(AppSettingsTest, ProgramFolderFileIsUsedAndFailuresAreReported)

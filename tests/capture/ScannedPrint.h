@@ -15,7 +15,7 @@
 inline std::int32_t PrepareScannedPrint(const std::filesystem::path& set, CGIA& original)
 {
     AppSettings defaults;
-    ApplyAlgorithmSettings(defaults);
+    MakeProcessWide(EngineSettingsFrom(defaults));
     CreateProcessMatchContext();
     LoadImageFile((set / "101_1.tif").string(), original);
     return CurrentSampleSettings().matchingThreshold;

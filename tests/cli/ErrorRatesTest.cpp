@@ -63,13 +63,14 @@ TEST(Evaluation, ExtractionAndScoresAreTheSameOnOneThreadAndOnSeveral)
         }
         return images;
     };
+    const EngineSettings engine = CurrentEngineSettings();
     std::vector<EvaluationImage> serial = fresh();
-    ExtractImages(serial, 1);
+    ExtractImages(serial, engine, 1);
     std::vector<EvaluationPair> serialPairs = EvaluationPairs(serial, true);
-    ASSERT_TRUE(ScorePairs(serial, serialPairs, 360, 1));
+    ASSERT_TRUE(ScorePairs(serial, serialPairs, engine, 1));
     for (const std::int32_t threads : {2, 3, 7}) {
         std::vector<EvaluationImage> parallel = fresh();
-        ExtractImages(parallel, threads);
+        ExtractImages(parallel, engine, threads);
         for (std::size_t k = 0; k < serial.size(); ++k) {
             ASSERT_TRUE(serial[k].features && parallel[k].features) << serial[k].path;
             const MinutiaSet& a = serial[k].features->minutiae;
@@ -89,7 +90,7 @@ TEST(Evaluation, ExtractionAndScoresAreTheSameOnOneThreadAndOnSeveral)
             EXPECT_EQ(serial[k].features->singular.count, parallel[k].features->singular.count);
         }
         std::vector<EvaluationPair> pairs = EvaluationPairs(parallel, true);
-        ASSERT_TRUE(ScorePairs(parallel, pairs, 360, threads));
+        ASSERT_TRUE(ScorePairs(parallel, pairs, engine, threads));
         ASSERT_EQ(pairs.size(), serialPairs.size());
         for (std::size_t k = 0; k < pairs.size(); ++k)
             ASSERT_EQ(pairs[k].score, serialPairs[k].score) << k << " on " << threads << " threads";

@@ -196,7 +196,7 @@ private slots:
         InitLangText(QString());
         // Extraction and matching tuned as the program tunes them at start-up.
         AppSettings defaults;
-        ApplyAlgorithmSettings(defaults);
+        MakeProcessWide(EngineSettingsFrom(defaults));
         // The main window's working store of the dialogs' matches.
         CreateProcessMatchContext();
     }
@@ -626,8 +626,8 @@ private slots:
         QVERIFY(similarity > 0);
         for (const int offset : {0, -1}) {
             CViewFixture fixture;
-            fixture.settings.allowedRotation = 360;
-            fixture.settings.enrollmentThreshold = similarity + offset;
+            fixture.app.engine.allowedRotation = 360;
+            fixture.app.engine.sample.enrollmentThreshold = similarity + offset;
             fixture.services.files.QueueAnswer(PrintPath("101_2.tif"));
             ValidateQuality(nullptr, fixture.app, target, ImageSource::File);
             const QString expected = (offset == 0 ? QStringLiteral("Fingerprint image quality is bad.")

@@ -152,7 +152,7 @@ private slots:
     {
         InitLangText(QString());
         AppSettings defaults;
-        ApplyAlgorithmSettings(defaults);
+        MakeProcessWide(EngineSettingsFrom(defaults));
         CreateProcessMatchContext();
     }
     void cleanupTestCase() { FreeProcessMatchContext(); }
@@ -471,8 +471,8 @@ private slots:
         QVERIFY(similarity > 0);
         for (const int offset : {0, -1}) {
             CViewFixture fixture;
-            fixture.settings.allowedRotation = 360;
-            fixture.settings.enrollmentThreshold = similarity + offset;
+            fixture.app.engine.allowedRotation = 360;
+            fixture.app.engine.sample.enrollmentThreshold = similarity + offset;
             bool enrolmentFlag = true;
             fixture.app.captureDialogs.scanFingerprint = [&](QWidget*, CGIA& target, bool enrollment, bool) {
                 enrolmentFlag = enrollment;

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     InitLangText(QString());
     AppSettings defaults;
-    ApplyAlgorithmSettings(defaults);
+    MakeProcessWide(EngineSettingsFrom(defaults));
     CViewFixture fixture;
     const char* hands[] = {"Left", "Right"};
     for (int i = 0; i < 2; ++i)

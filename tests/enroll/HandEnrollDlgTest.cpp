@@ -212,7 +212,7 @@ private slots:
         Click(*dialog, "skipButton");
         QCOMPARE(dialog->CurrentFinger(), 3);
         // The template the three impressions merge into, and the third one on its own.
-        const EngineSettings engine = CurrentEngineSettings();
+        const EngineSettings engine = wizard.fixture.app.engine;
         CEnrolmentSeries expected;
         CFingerSample single;
         for (const char* name : {"101_1.tif", "101_2.tif", "101_3.tif"}) {
@@ -222,7 +222,7 @@ private slots:
             print.CopyTo(&copy);
             CGIA features;
             QVERIFY(single.Extract(copy, kSourceUareU, engine, &features));
-            expected.Add(single, copy, features, wizard.fixture.settings.enrollmentThreshold, engine.params);
+            expected.Add(single, copy, features, engine.sample.enrollmentThreshold, engine.params);
             QVERIFY(wizard.fixture.services.capture.Deliver(print));
         }
         QCOMPARE(expected.State(), SeriesState::Succeeded);

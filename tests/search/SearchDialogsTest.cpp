@@ -351,9 +351,7 @@ private slots:
 
     void identificationAnnouncesTheBestAndTheDuplicates()
     {
-        SearchSettings search = fixture->database.CurrentSearchSettings();
-        search.fullSearch = true;
-        fixture->database.SetSearchSettings(search);
+        fixture->app.engine.fullSearch = true;
         const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
         const std::int32_t brown = Person(QStringLiteral("Ann"), QStringLiteral("Brown"));
         QVERIFY(Enroll(smith, "101_1.tif") > 0);
@@ -390,9 +388,7 @@ private slots:
         const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
         QVERIFY(Enroll(smith, "101_1.tif", 1) > 0);
         const std::int32_t unknownHand = Enroll(smith, "101_2.tif", 3);
-        SearchSettings search = fixture->database.CurrentSearchSettings();
-        search.fullSearch = true;
-        fixture->database.SetSearchSettings(search);
+        fixture->app.engine.fullSearch = true;
         CModalScript script;
         auto dialog = IdentificationOn("101_3.tif");
         Control<QAbstractButton>(*dialog, "useBox")->click();
@@ -408,8 +404,8 @@ private slots:
         const std::int32_t smith = Person(QStringLiteral("John"), QStringLiteral("Smith"));
         for (const char* print : {"101_1.tif", "102_1.tif", "101_2.tif", "103_1.tif", "101_4.tif", "104_1.tif"})
             QVERIFY(Enroll(smith, print) > 0);
+        fixture->app.engine.fullSearch = true;
         SearchSettings search = fixture->database.CurrentSearchSettings();
-        search.fullSearch = true;
         search.candidatesPerBatch = 1;
         QStringList spokenStatus;
         const auto reportWith = [&](std::int32_t threads, int* paints) {

@@ -103,11 +103,9 @@ TEST_F(SearchWorkflowTest, SecondMatchIsReportedAsDuplicate)
 {
     const std::int32_t other = AddPerson(QStringLiteral("Jane"), QStringLiteral("Doe"));
     Enroll(other, "101_3.tif", QStringLiteral("again"));
-    SearchSettings full = db.CurrentSearchSettings();
+    EngineSettings full = CurrentEngineSettings();
     full.fullSearch = true;
-    db.SetSearchSettings(full);
-    const IdentificationOutcome outcome =
-        IdentifyFingerprint(db, Probe("101_2.tif"), 0, 0, m_clock, CurrentEngineSettings());
+    const IdentificationOutcome outcome = IdentifyFingerprint(db, Probe("101_2.tif"), 0, 0, m_clock, full);
     ASSERT_EQ(outcome.result, IdentifyResult::Found);
     ASSERT_EQ(outcome.list.count, 2);
     EXPECT_TRUE(outcome.duplicates);

@@ -12,6 +12,13 @@
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/Installation.h"
+#include "enroll/Enrollment.h"
+#include "enroll/QualityTexts.h"
+#include "enroll/ServiceFunctions.h"
+#include "search/Identification.h"
+#include "views/PropertiesDlg.h"
+#include "FixedClock.h"
+#include "PrintSamples.h"
 #include "views/FingerprintTypesDlg.h"
 #include "ModalDialogs.h"
 #include "ScriptedServices.h"
@@ -19,6 +26,7 @@
 #include "views/PersonsDataDlg.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -35,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -548,6 +557,79 @@ private slots:
         QCOMPARE(managers.personWidths[3], 123.0f);
     }
 
+    // What the operator confirms in Properties is what the next quality validation and the next
+    // search work with: rotation, thresholds, modes and full search all arrive through the
+    // application context.
+    void propertiesReachTheNextQualityValidationAndSearch()
+    {
+        if (WorkflowPrints().empty())
+            QSKIP("fvc2002-db1b is not present");
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        CAppContext& context = run.app.Context();
+        const EngineSettings before = EngineSettingsFrom(AppSettings{});
+        QCOMPARE(context.engine.params, before.params);
+
+        const auto confirmed = WhenOpened<CPropertiesDlg>(Opened::Modal, [](CPropertiesDlg* dialog) {
+            auto* rotation = dialog->findChild<QLineEdit*>(QStringLiteral("rotationEdit"));
+            rotation->setFocus();
+            QTest::keyClick(rotation, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(rotation, QStringLiteral("20"));
+            QTest::keyClick(dialog->findChild<QCheckBox*>(QStringLiteral("fullSearchCheck")), Qt::Key_Space);
+            QTest::keyClick(dialog->findChild<QSlider*>(QStringLiteral("matchingSlider")), Qt::Key_End);
+            QTest::keyClick(dialog->findChild<QComboBox*>(QStringLiteral("matchingFarList")), Qt::Key_End);
+            QTest::keyClick(dialog->findChild<QComboBox*>(QStringLiteral("qualityControlFarList")), Qt::Key_Home);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+        run.Action("propertiesAction")->trigger();
+        QVERIFY(*confirmed);
+        AppSettings chosen;
+        chosen.allowedRotation = 20;
+        chosen.fullSearch = true;
+        chosen.matchingSlider = kSpeedQualityPositions - 1;
+        chosen.matchingFalseAcceptance = kFalseAcceptanceChoices - 1;
+        chosen.qualityControlFalseAcceptance = 0;
+        const EngineSettings after = EngineSettingsFrom(chosen);
+        QVERIFY(after.params != before.params);
+
+        // The quality of 101_1 judged against 101_2, as the quality button does it.
+        const auto verdict = [](const EngineSettings& engine) {
+            CFingerSample target;
+            CFingerSample second;
+            if (!ExtractPrint("101_1.tif", target, engine) || !ExtractPrint("101_2.tif", second, engine))
+                return QString();
+            return QualityMessage(target.Match(second, engine.allowedRotation, engine),
+                                  engine.sample.enrollmentThreshold);
+        };
+        QVERIFY(verdict(after) != verdict(before));
+        CFingerSample target;
+        QVERIFY(ExtractPrint("101_1.tif", target, context.engine));
+        run.services.files.QueueAnswer(QString::fromStdString((WorkflowPrints() / "101_2.tif").string()));
+        ValidateQuality(run.app.MainFrame(), context, target, ImageSource::File);
+        QVERIFY2(run.services.prompter.ShowedOnlyMessage(QString(), verdict(after)),
+                 qPrintable(run.services.prompter.Transcript()));
+
+        // Two owners of the same finger: the full search reports both, at the new threshold.
+        for (const char* print : {"101_1.tif", "101_3.tif"}) {
+            PersonRecord person{0, QString::fromLatin1(print), QStringLiteral("Owner"), QString()};
+            QCOMPARE(context.database.AddPerson(person), 0);
+            CFingerSample sample;
+            QVERIFY(ExtractPrint(print, sample, context.engine));
+            const std::array<const CFingerSample*, 1> samples{&sample};
+            QCOMPARE(EnrollFingerprint(context.database, EnrollTarget{person.PERID, 1, 2, QString()}, samples,
+                                       context.engine)
+                         .result,
+                     EnrollResult::Enrolled);
+        }
+        CFingerSample probe;
+        QVERIFY(ExtractPrint("101_2.tif", probe, context.engine));
+        const CFixedClock clock(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+        const IdentificationOutcome outcome = IdentifyFingerprint(context.database, probe, 0, 0, clock, context.engine);
+        QCOMPARE(outcome.result, IdentifyResult::Found);
+        QCOMPARE(outcome.threshold, after.sample.matchingThreshold);
+        QVERIFY(outcome.duplicates);
+    }
+
     void settingsOfTheFolderAreReadAtStartup()
     {
         CRun run;
@@ -555,10 +637,14 @@ private slots:
         stored.mainWindowMaximized = false;
         stored.mainWindowRect = {30, 40, 630, 520};
         stored.scannerType = kScannerUareU;
+        stored.allowedRotation = 45;
+        stored.matchingSlider = 4;
         QVERIFY(SaveSettings(stored, QDir(run.EmptyFolder()).filePath(QString::fromLatin1(kSettingsFileName))));
         QList<std::int32_t> applied;
         run.app.SetScannerTypeHook([&applied](std::int32_t type) { applied.append(type); });
         QVERIFY(run.app.Start(run.EmptyFolder()));
+        QCOMPARE(run.app.Context().engine.allowedRotation, 45);
+        QCOMPARE(run.app.Context().engine.params, EngineSettingsFrom(stored).params);
         QCOMPARE(applied.back(), kScannerUareU);
         QVERIFY(!run.Frame().isMaximized());
         QCOMPARE(run.Frame().frameGeometry().width(), 600);

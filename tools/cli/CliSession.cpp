@@ -22,6 +22,7 @@ bool LoadCliSettings(CliSession& session)
     }
     SetProgramFolder(folder);
     LoadSettings(session.settings, SettingsHooks{});
+    session.engine = EngineSettingsFrom(session.settings);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "app/LangText.h"
 #include "app/PasswordRecord.h"
 #include "app/ProgramFolder.h"
-#include "db/AppSearchSettings.h"
 #include "db/ConnectionString.h"
 
 #include <QFile>
@@ -40,7 +39,6 @@ bool CCliDatabase::LoadLocation()
 
 bool CCliDatabase::OpenConnection()
 {
-    m_database.SetSearchSettings(SearchSettingsFrom(m_session.settings));
     const int result = m_database.OpenDatabase(m_database.ConnectionString());
     if (result == kDatabaseOpen)
         return true;

@@ -55,12 +55,12 @@ int RunEnrollCommand(const CommandArgs& args)
     std::array<CFingerSample, 3> samples;
     std::array<const CFingerSample*, 3> extracted{};
     for (std::size_t k = 0; k < count; ++k) {
-        if (!ExtractFileSample(arguments.Positional()[k], samples[k]))
+        if (!ExtractFileSample(arguments.Positional()[k], samples[k], cli.Session().engine))
             return 2;
         extracted[k] = &samples[k];
     }
     const EnrollOutcome outcome =
-        EnrollFingerprint(database, target, std::span(extracted).first(count), CurrentEngineSettings());
+        EnrollFingerprint(database, target, std::span(extracted).first(count), cli.Session().engine);
     switch (outcome.result) {
     case EnrollResult::Enrolled: std::printf("%d\n", outcome.FPID); return 0;
     case EnrollResult::EvaluationFailed: return Fail(LangText(kEvaluationFailedText));

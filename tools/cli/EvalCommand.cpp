@@ -39,7 +39,7 @@ int RunEvalCommand(const CommandArgs& args)
         std::fprintf(stderr, "%s: no images named FINGER_IMPRESSION.ext\n", arguments.Positional()[0].c_str());
         return 1;
     }
-    ExtractImages(images, threads);
+    ExtractImages(images, session.engine, threads);
     double extractionSeconds = 0;
     for (const EvaluationImage& image : images) {
         extractionSeconds += image.extractionSeconds;
@@ -48,7 +48,7 @@ int RunEvalCommand(const CommandArgs& args)
     }
     std::vector<EvaluationPair> pairs = EvaluationPairs(images, arguments.Has("--all-impostors"));
     const auto start = Clock::now();
-    if (!ScorePairs(images, pairs, session.settings.allowedRotation, threads)) {
+    if (!ScorePairs(images, pairs, session.engine, threads)) {
         std::fputs("eval: no memory for the match contexts\n", stderr);
         return 1;
     }

@@ -58,7 +58,7 @@ std::vector<EvaluationImage> FindEvaluationImages(const std::string& folder)
     return images;
 }
 
-void ExtractImages(std::vector<EvaluationImage>& images, std::int32_t threads)
+void ExtractImages(std::vector<EvaluationImage>& images, const EngineSettings& engine, std::int32_t threads)
 {
     using Clock = std::chrono::steady_clock;
     std::atomic<std::size_t> next{0};
@@ -70,7 +70,7 @@ void ExtractImages(std::vector<EvaluationImage>& images, std::int32_t threads)
             CGIA gray;
             LoadImageFile(image.path, gray);
             const auto start = Clock::now();
-            const bool ok = sample.Extract(gray, kSourceFile, nullptr, &extractor);
+            const bool ok = sample.Extract(gray, kSourceFile, engine, nullptr, &extractor);
             image.extractionSeconds = std::chrono::duration<double>(Clock::now() - start).count();
             if (!ok) {
                 image.failure = gray.IsEmpty() ? "not a readable image" : "no working image";
@@ -101,7 +101,7 @@ std::vector<EvaluationPair> EvaluationPairs(const std::vector<EvaluationImage>& 
 }
 
 bool ScorePairs(const std::vector<EvaluationImage>& images, std::vector<EvaluationPair>& pairs,
-                std::int32_t allowedRotation, std::int32_t threads)
+                const EngineSettings& engine, std::int32_t threads)
 {
     // Pairs are generated probe by probe; each run of one probe is a unit of work.
     std::vector<std::size_t> runs;
@@ -133,11 +133,11 @@ bool ScorePairs(const std::vector<EvaluationImage>& images, std::vector<Evaluati
                 MatchRequest request;
                 request.probe = &probe->minutiae;
                 request.candidate = candidate.get();
-                request.rotation = allowedRotation;
+                request.rotation = engine.allowedRotation;
                 request.threshold = 0;
                 request.mode = mode;
                 request.context = context;
-                pair.score = MatchFeatures(request, &probe->singular, &other->singular);
+                pair.score = MatchFeatures(request, &probe->singular, &other->singular, engine.params);
                 mode = kReuseProbe;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/FeatureSet.h"
+#include "match/EngineSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,16 +30,16 @@ std::vector<EvaluationImage> FindEvaluationImages(const std::string& folder);
 
 // Reads and extracts every image as a sample from a file, on `threads` threads with one
 // extractor each; an image's features do not depend on the thread that extracted it.
-void ExtractImages(std::vector<EvaluationImage>& images, std::int32_t threads);
+void ExtractImages(std::vector<EvaluationImage>& images, const EngineSettings& engine, std::int32_t threads);
 
 // Genuine pairs: every ordered pair of impressions of one finger. Impostor pairs: every ordered
 // pair of first impressions of different fingers, or with allImpostors every ordered pair of
 // impressions of different fingers.
 std::vector<EvaluationPair> EvaluationPairs(const std::vector<EvaluationImage>& images, bool allImpostors);
 
-// Scores every pair with threshold 0 (nothing is cut short) on `threads` threads, each with its
+// Scores every pair with the engine's rotation and parameters and threshold 0 (nothing is cut short) on `threads` threads, each with its
 // own match context; pairs of one probe stay on one thread so that its probe is prepared once.
 // A pair whose image could not be extracted scores -1. Returns false when a context cannot be
 // obtained.
 bool ScorePairs(const std::vector<EvaluationImage>& images, std::vector<EvaluationPair>& pairs,
-                std::int32_t allowedRotation, std::int32_t threads);
+                const EngineSettings& engine, std::int32_t threads);

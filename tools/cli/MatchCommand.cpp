@@ -30,7 +30,8 @@ int RunMatchCommand(const CommandArgs& args)
         return 2;
     }
     CFingerSample probe, candidate;
-    if (!ExtractFileSample(arguments.Positional()[0], probe) || !ExtractFileSample(arguments.Positional()[1], candidate))
+    if (!ExtractFileSample(arguments.Positional()[0], probe, session.engine) ||
+        !ExtractFileSample(arguments.Positional()[1], candidate, session.engine))
         return 1;
 
     CreateProcessMatchContext();
@@ -41,13 +42,13 @@ int RunMatchCommand(const CommandArgs& args)
         request->probe = &probe.Minutiae();
         request->candidate = &candidate.Minutiae();
         request->rotation = rotation;
-        request->threshold = CurrentSampleSettings().matchingThreshold;
+        request->threshold = session.engine.sample.matchingThreshold;
         request->mode = kPrepareProbe;
-        similarity = MatchFeatures(*request, &probe.Singular(), &candidate.Singular());
+        similarity = MatchFeatures(*request, &probe.Singular(), &candidate.Singular(), session.engine.params);
         std::printf("similarity %d\nrotation %d\nshift %d %d\npairs %d\n", similarity, request->rotationFound,
                     request->shiftX, request->shiftY, request->pairCount);
     } else {
-        similarity = probe.Match(candidate, rotation);
+        similarity = probe.Match(candidate, rotation, session.engine);
         std::printf("similarity %d\n", similarity);
     }
     FreeProcessMatchContext();
@@ -63,18 +64,18 @@ int RunGeneralizeCommand(const CommandArgs& args)
         return 2;
     int threshold = 0;
     if (!arguments.Parse(args) || arguments.Positional().size() != 3 ||
-        !arguments.IntValue("--threshold", CurrentSampleSettings().enrollmentThreshold, threshold)) {
+        !arguments.IntValue("--threshold", session.engine.sample.enrollmentThreshold, threshold)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     std::array<CFingerSample, 3> samples;
     std::array<CGIA, 3> images;
     for (std::size_t k = 0; k < 3; ++k)
-        if (!ExtractFileSample(arguments.Positional()[k], samples[k], &images[k]))
+        if (!ExtractFileSample(arguments.Positional()[k], samples[k], session.engine, &images[k]))
             return 1;
     const std::array<const CFingerSample*, 3> extracted{&samples[0], &samples[1], &samples[2]};
     CFingerSample merged;
-    const std::int32_t base = GeneralizeSamples(extracted, threshold, CurrentAlgorithmParams(), merged);
+    const std::int32_t base = GeneralizeSamples(extracted, threshold, session.engine.params, merged);
     std::printf("%d\n", base);
     if (base >= 0 && arguments.Has("--json"))
         PrintFeatureJson(stdout, images[static_cast<std::size_t>(base)].GetWidth(),

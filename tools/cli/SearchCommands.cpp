@@ -53,18 +53,16 @@ int RunIdentifyCommand(const CommandArgs& args)
     if (!cli.Open())
         return kError;
     CFingerprintDatabase& database = cli.Database();
-    if (arguments.Has("--full")) {
-        SearchSettings settings = database.CurrentSearchSettings();
-        settings.fullSearch = true;
-        database.SetSearchSettings(settings);
-    }
+    EngineSettings engine = cli.Session().engine;
+    if (arguments.Has("--full"))
+        engine.fullSearch = true;
     CFingerSample probe;
-    if (!ExtractFileSample(arguments.Positional()[0], probe))
+    if (!ExtractFileSample(arguments.Positional()[0], probe, engine))
         return kError;
 
     const CLocalClock clock;
     const IdentificationOutcome outcome =
-        IdentifyFingerprint(database, probe, hand, finger, clock, CurrentEngineSettings());
+        IdentifyFingerprint(database, probe, hand, finger, clock, engine);
     if (outcome.result == IdentifyResult::SearchFailed)
         return Fail(LangText(kSearchFailedText), kError);
     if (outcome.result == IdentifyResult::NotFound) {
@@ -99,12 +97,13 @@ int RunVerifyCommand(const CommandArgs& args)
     if (!cli.Open())
         return kError;
     CFingerprintDatabase& database = cli.Database();
+    const EngineSettings& engine = cli.Session().engine;
     CFingerSample probe;
-    if (!ExtractFileSample(arguments.Positional()[0], probe))
+    if (!ExtractFileSample(arguments.Positional()[0], probe, engine))
         return kError;
 
     const CLocalClock clock;
-    const VerificationOutcome outcome = VerifyFingerprint(database, probe, perid, fpid, clock, CurrentEngineSettings());
+    const VerificationOutcome outcome = VerifyFingerprint(database, probe, perid, fpid, clock, engine);
     if (outcome.result == VerifyResult::Failed)
         return Fail(LangText(arguments.Has("--fpid") ? kNotSelectedText : kNoFingerprintsText), kError);
     if (outcome.result == VerifyResult::NotVerified) {

@@ -18,7 +18,7 @@ int RunSettingsCommand(const CommandArgs& args)
     if (!LoadCliSettings(session))
         return 2;
     const AppSettings& s = session.settings;
-    const AlgorithmParams& p = CurrentAlgorithmParams();
+    const AlgorithmParams& p = session.engine.params;
     std::printf("program folder: %s\n", QFile::encodeName(ProgramFolder()).constData());
     std::printf("allowed rotation: %d\n", s.allowedRotation);
     std::printf("line ratio: %g\ncompaq ratio: %g\nuareu ratio: %g\nfile ratio: %g\n", s.lineRatio, s.compaqRatio,
