@@ -5,6 +5,7 @@
 #include "app/LangText.h"
 #include "app/PasswordRecord.h"
 #include "app/ProgramFolder.h"
+#include "app/TextIds.h"
 #include "db/AppSearchSettings.h"
 #include "db/ConnectionString.h"
 
@@ -12,12 +13,6 @@
 
 #include <charconv>
 #include <cstdio>
-
-namespace {
-
-constexpr int kWrongPasswordText = 5267; // "Wrong password"
-
-} // namespace
 
 CCliDatabase::CCliDatabase() : m_session(CurrentCliSession()) {}
 
@@ -134,7 +129,7 @@ bool CheckModificationPassword()
     }
     QByteArray entered;
     if (!ReadSecretLine("Database modification password: ", entered) || !PasswordMatches(record, entered)) {
-        Fail(LangText(kWrongPasswordText));
+        Fail(LangText(TextId::kWrongPassword));
         return false;
     }
     return true;

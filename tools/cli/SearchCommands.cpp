@@ -9,6 +9,7 @@
 
 #include "app/Clock.h"
 #include "app/LangText.h"
+#include "app/TextIds.h"
 #include "db/IdentificationReport.h"
 #include "match/EngineSettings.h"
 #include "match/FingerSample.h"
@@ -31,7 +32,7 @@ bool ReportEvent(EventResult event)
     if (event == EventResult::ReadOnly)
         Fail(QStringLiteral("the event is not logged: the database is read-only"));
     if (event == EventResult::Failed) {
-        Fail(LangText(kEventNotAddedText), kError);
+        Fail(LangText(TextId::kFailedToAddEvent), kError);
         return false;
     }
     return true;
@@ -66,9 +67,9 @@ int RunIdentifyCommand(const CommandArgs& args)
     const IdentificationOutcome outcome =
         IdentifyFingerprint(database, probe, hand, finger, clock, CurrentEngineSettings());
     if (outcome.result == IdentifyResult::SearchFailed)
-        return Fail(LangText(kSearchFailedText), kError);
+        return Fail(LangText(TextId::kFingerprintSearchFailed), kError);
     if (outcome.result == IdentifyResult::NotFound) {
-        PrintText(LangText(kUnregisteredText) + QLatin1Char('\n'));
+        PrintText(LangText(TextId::kUnregisteredFingerprint) + QLatin1Char('\n'));
         return kNotFound;
     }
     // The operator's texts are escaped for the terminal, so the report is made again from them.
@@ -78,7 +79,7 @@ int RunIdentifyCommand(const CommandArgs& args)
         return kError;
     PrintText(PersonFoundText(shown) + QLatin1Char('\n'));
     if (outcome.duplicates)
-        PrintText(LangText(kDuplicatesText) + QLatin1Char('\n'));
+        PrintText(LangText(TextId::kDuplicatesAreFound) + QLatin1Char('\n'));
     return kFound;
 }
 
@@ -106,7 +107,9 @@ int RunVerifyCommand(const CommandArgs& args)
     const CLocalClock clock;
     const VerificationOutcome outcome = VerifyFingerprint(database, probe, perid, fpid, clock, CurrentEngineSettings());
     if (outcome.result == VerifyResult::Failed)
-        return Fail(LangText(arguments.Has("--fpid") ? kNotSelectedText : kNoFingerprintsText), kError);
+        return Fail(LangText(arguments.Has("--fpid") ? TextId::kFingerprintsAreNotUpdatedOrNot
+                                                     : TextId::kVerificationErrorOrPersonHaveNot),
+                    kError);
     if (outcome.result == VerifyResult::NotVerified) {
         std::puts("not verified");
         return ReportEvent(outcome.event) ? kNotFound : kError;
