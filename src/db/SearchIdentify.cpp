@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kInProgressText = 5176;
-
 // The candidates with their templates (an over-long blob comes as null, like a damaged one);
 // ties of distance go by FPID so that every engine (and every run) gives the same order. A
 // fingerprint whose owner is gone (left by a database made before the foreign keys) is no
