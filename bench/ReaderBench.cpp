@@ -54,7 +54,7 @@ protected:
         if (event->type() == QEvent::Show)
             if (auto* window = qobject_cast<CResultDlg*>(watched)) {
                 shown = Clock::now();
-                found = window->Mode() == CResultDlg::kSuccess;
+                found = window->Mode() == ResultMode::Success;
                 QMetaObject::invokeMethod(window, &CResultDlg::Confirm, Qt::QueuedConnection);
             }
         return false;

@@ -1,10 +1,12 @@
 // liblorvane-reader: the reader library of the program over libfprint. Every reader libfprint
 // can take images from is offered as a U.are.U reader; libfprint runs on a GLib main loop of this
 // library's own thread, and every call into it is made there. libfprint and GLib are bound at
-// run time, so the library builds wherever the program builds.
+// run time (only their headers are needed to build), so the library loads wherever the program
+// runs, and offers no reader where libfprint is missing.
 #include "capture/UareUCalls.h"
 
 #include <dlfcn.h>
+#include <fprint.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,51 +24,39 @@
 
 namespace {
 
-// GLib and libfprint as far as they are used here.
-using gboolean = int;
-using gpointer = void*;
-struct GError {
-    std::uint32_t domain;
-    int code;
-    char* message;
-};
-struct GPtrArray {
-    gpointer* pdata;
-    unsigned len;
-};
-using GSourceFunc = gboolean (*)(gpointer);
-using GAsyncReadyCallback = void (*)(void* source, void* result, gpointer data);
-constexpr unsigned kFeatureCapture = 1;
-
+// The entry points of GLib and libfprint used here, bound by name when the library is first used;
+// their types are those of libfprint's own headers.
 struct Glib {
     void* handle = nullptr;
-    void* (*g_main_context_default)() = nullptr;
-    gboolean (*g_main_context_iteration)(void*, gboolean) = nullptr;
-    void* (*g_main_loop_new)(void*, gboolean) = nullptr;
-    void (*g_main_loop_run)(void*) = nullptr;
-    void (*g_main_loop_quit)(void*) = nullptr;
-    void (*g_main_context_invoke)(void*, GSourceFunc, gpointer) = nullptr;
-    void (*g_object_ref)(void*) = nullptr;
-    void (*g_object_unref)(void*) = nullptr;
-    void* (*g_cancellable_new)() = nullptr;
-    void (*g_cancellable_cancel)(void*) = nullptr;
-    void (*g_error_free)(GError*) = nullptr;
-    std::uint32_t (*g_io_error_quark)() = nullptr;
-    std::uint32_t (*fp_device_retry_quark)() = nullptr;
-    unsigned long (*g_signal_connect_data)(void*, const char*, void*, gpointer, void*, int) = nullptr;
-    void* (*fp_context_new)() = nullptr;
-    GPtrArray* (*fp_context_get_devices)(void*) = nullptr;
-    gboolean (*fp_device_has_feature)(void*, unsigned) = nullptr;
-    const char* (*fp_device_get_name)(void*) = nullptr;
-    const char* (*fp_device_get_driver)(void*) = nullptr;
-    const char* (*fp_device_get_device_id)(void*) = nullptr;
-    gboolean (*fp_device_open_sync)(void*, void*, GError**) = nullptr;
-    gboolean (*fp_device_close_sync)(void*, void*, GError**) = nullptr;
-    void (*fp_device_capture)(void*, gboolean, void*, GAsyncReadyCallback, gpointer) = nullptr;
-    void* (*fp_device_capture_finish)(void*, void*, GError**) = nullptr;
-    unsigned (*fp_image_get_width)(void*) = nullptr;
-    unsigned (*fp_image_get_height)(void*) = nullptr;
-    const std::uint8_t* (*fp_image_get_data)(void*, std::size_t*) = nullptr;
+#define LORVANE_ENTRY(name) decltype(&::name) name = nullptr;
+    LORVANE_ENTRY(g_main_context_default)
+    LORVANE_ENTRY(g_main_context_iteration)
+    LORVANE_ENTRY(g_main_loop_new)
+    LORVANE_ENTRY(g_main_loop_run)
+    LORVANE_ENTRY(g_main_loop_quit)
+    LORVANE_ENTRY(g_main_context_invoke)
+    LORVANE_ENTRY(g_object_ref)
+    LORVANE_ENTRY(g_object_unref)
+    LORVANE_ENTRY(g_cancellable_new)
+    LORVANE_ENTRY(g_cancellable_cancel)
+    LORVANE_ENTRY(g_error_free)
+    LORVANE_ENTRY(g_io_error_quark)
+    LORVANE_ENTRY(fp_device_retry_quark)
+    LORVANE_ENTRY(g_signal_connect_data)
+    LORVANE_ENTRY(fp_context_new)
+    LORVANE_ENTRY(fp_context_get_devices)
+    LORVANE_ENTRY(fp_device_has_feature)
+    LORVANE_ENTRY(fp_device_get_name)
+    LORVANE_ENTRY(fp_device_get_driver)
+    LORVANE_ENTRY(fp_device_get_device_id)
+    LORVANE_ENTRY(fp_device_open_sync)
+    LORVANE_ENTRY(fp_device_close_sync)
+    LORVANE_ENTRY(fp_device_capture)
+    LORVANE_ENTRY(fp_device_capture_finish)
+    LORVANE_ENTRY(fp_image_get_width)
+    LORVANE_ENTRY(fp_image_get_height)
+    LORVANE_ENTRY(fp_image_get_data)
+#undef LORVANE_ENTRY
 
     bool Load()
     {
@@ -102,18 +92,17 @@ constexpr std::int32_t kResolution = 500;
 constexpr std::uint32_t kIdentityTag = 0x4C52;
 constexpr auto kStepWait = std::chrono::milliseconds(100);
 constexpr std::int32_t kStatusWaiting = 1;
-constexpr int kIoErrorCancelled = 19; // G_IO_ERROR_CANCELLED
 
 // A reader as libfprint reports it, with the reference taken when it arrived. Its identity
 // never changes and is never given to another reader.
 struct Device {
-    void* device = nullptr; // FpDevice, referenced
+    FpDevice* device = nullptr; // referenced
     std::uint32_t id = 0;
 };
 
 struct Connection {
-    void* device = nullptr; // FpDevice, referenced while the connection holds it
-    void* cancellable = nullptr;
+    FpDevice* device = nullptr; // referenced while the connection holds it
+    GCancellable* cancellable = nullptr;
     bool open = false;
     bool capturing = false;
     // The reader failed for good: acquisition answers failure until it is connected again.
@@ -129,9 +118,9 @@ struct State {
     std::mutex mutex;
     std::condition_variable changed;
     std::thread loopThread;
-    void* mainContext = nullptr;
-    void* loop = nullptr;
-    void* fpContext = nullptr;
+    GMainContext* mainContext = nullptr;
+    GMainLoop* loop = nullptr;
+    FpContext* fpContext = nullptr;
     // Owned one by one, so that a reader arriving or leaving moves no other reader's record.
     std::vector<std::unique_ptr<Device>> devices;
     std::uint32_t nextId = 1;
@@ -172,28 +161,28 @@ void Notify(std::int32_t kind, std::uint32_t id)
 
 // Runs on the loop thread (callers hold no lock). The identity of a reader new to the list, else
 // 0: enumeration reports each reader both by signal and in its list.
-std::uint32_t AddDevice(void* device)
+std::uint32_t AddDevice(FpDevice* device)
 {
     State& s = S();
-    if (!s.glib.fp_device_has_feature(device, kFeatureCapture))
+    if (!s.glib.fp_device_has_feature(device, FP_DEVICE_FEATURE_CAPTURE))
         return 0;
     const std::lock_guard lock(s.mutex);
     for (const auto& d : s.devices)
         if (d->device == device)
             return 0;
-    s.glib.g_object_ref(device);
+    (s.glib.g_object_ref)(device); // bracketed: GLib defines a macro of that name
     const std::uint32_t id = s.nextId++;
     s.devices.push_back(std::make_unique<Device>(Device{device, id}));
     return id;
 }
 
-void OnDeviceAdded(void*, void* device, gpointer)
+void OnDeviceAdded(FpContext*, FpDevice* device, gpointer)
 {
     if (const std::uint32_t id = AddDevice(device); id != 0)
         Notify(kFtReaderArrived, id);
 }
 
-void OnDeviceRemoved(void*, void* device, gpointer)
+void OnDeviceRemoved(FpContext*, FpDevice* device, gpointer)
 {
     State& s = S();
     std::unique_ptr<Device> gone;
@@ -238,7 +227,7 @@ void OnLoop(const std::function<void()>& work)
             const std::lock_guard lock(c->mutex);
             c->finished = true;
             c->done.notify_all();
-            return 0;
+            return G_SOURCE_REMOVE;
         },
         &call);
     std::unique_lock lock(call.mutex);
@@ -259,13 +248,15 @@ bool StartLoop()
     // context is the one this thread runs; the program's own event loop does not use GLib.
     s.mainContext = s.glib.g_main_context_default();
     s.loopThread = std::thread([&] {
-        void* loop = s.glib.g_main_loop_new(s.mainContext, 0);
+        GMainLoop* loop = s.glib.g_main_loop_new(s.mainContext, FALSE);
         s.fpContext = s.glib.fp_context_new();
-        s.glib.g_signal_connect_data(s.fpContext, "device-added", reinterpret_cast<void*>(OnDeviceAdded), nullptr, nullptr, 0);
-        s.glib.g_signal_connect_data(s.fpContext, "device-removed", reinterpret_cast<void*>(OnDeviceRemoved), nullptr, nullptr, 0);
+        s.glib.g_signal_connect_data(s.fpContext, "device-added", G_CALLBACK(OnDeviceAdded), nullptr, nullptr,
+                                     GConnectFlags{});
+        s.glib.g_signal_connect_data(s.fpContext, "device-removed", G_CALLBACK(OnDeviceRemoved), nullptr,
+                                     nullptr, GConnectFlags{});
         GPtrArray* present = s.glib.fp_context_get_devices(s.fpContext);
         for (unsigned i = 0; present != nullptr && i < present->len; ++i)
-            AddDevice(present->pdata[i]);
+            AddDevice(static_cast<FpDevice*>(present->pdata[i]));
         {
             const std::lock_guard lock(ready);
             s.loop = loop;
@@ -281,7 +272,7 @@ bool StartLoop()
 
 
 // The reader's FpDevice, or null; callers hold the lock.
-void* FindDevice(std::uint32_t id1, std::uint32_t id2)
+FpDevice* FindDevice(std::uint32_t id1, std::uint32_t id2)
 {
     if (id2 != kIdentityTag)
         return nullptr;
@@ -320,21 +311,21 @@ CaptureEnd Classify(const GError* error)
         return CaptureEnd::Image;
     if (error->domain == g.fp_device_retry_quark())
         return CaptureEnd::Retry;
-    if (error->domain == g.g_io_error_quark() && error->code == kIoErrorCancelled)
+    if (error->domain == g.g_io_error_quark() && error->code == G_IO_ERROR_CANCELLED)
         return CaptureEnd::Cancelled;
     return CaptureEnd::Failed;
 }
 
-void OnCaptured(void* source, void* result, gpointer data)
+void OnCaptured(GObject* source, GAsyncResult* result, gpointer data)
 {
     State& s = S();
     auto* connection = static_cast<Connection*>(data);
     GError* error = nullptr;
-    void* image = s.glib.fp_device_capture_finish(source, result, &error);
+    FpImage* image = s.glib.fp_device_capture_finish(reinterpret_cast<FpDevice*>(source), result, &error);
     const CaptureEnd end = Classify(error);
     if (image != nullptr) {
-        std::size_t length = 0;
-        const std::uint8_t* pixels = s.glib.fp_image_get_data(image, &length);
+        gsize length = 0;
+        const guchar* pixels = s.glib.fp_image_get_data(image, &length);
         const auto width = std::int32_t(s.glib.fp_image_get_width(image));
         const auto height = std::int32_t(s.glib.fp_image_get_height(image));
         if (pixels != nullptr && length >= std::size_t(width) * std::size_t(height)) {
@@ -364,7 +355,7 @@ void StartCapture(Connection* connection)
 {
     State& s = S();
     connection->capturing = true;
-    s.glib.fp_device_capture(connection->device, 1, connection->cancellable, OnCaptured, connection);
+    s.glib.fp_device_capture(connection->device, TRUE, connection->cancellable, OnCaptured, connection);
 }
 
 Connection* AsConnection(FtContext context) { return static_cast<Connection*>(context); }
@@ -470,7 +461,7 @@ EXPORT std::int32_t FT_getDeviceInfo(std::uint32_t id1, std::uint32_t id2, FtDev
     std::int32_t result = -1;
     OnLoop([&] {
         // Readers leave on this thread only, so the device stays while it is read.
-        void* device = nullptr;
+        FpDevice* device = nullptr;
         {
             const std::lock_guard lock(S().mutex);
             device = FindDevice(id1, id2);
@@ -493,7 +484,7 @@ EXPORT std::int32_t FT_connectDevice(FtContext context, std::uint32_t id1, std::
     std::int32_t result = -1;
     OnLoop([&] {
         State& s = S();
-        void* device = nullptr;
+        FpDevice* device = nullptr;
         {
             const std::lock_guard lock(s.mutex);
             device = FindDevice(id1, id2);
@@ -507,7 +498,7 @@ EXPORT std::int32_t FT_connectDevice(FtContext context, std::uint32_t id1, std::
             return;
         }
         // The connection's own reference: the reader may leave the list while it is open.
-        s.glib.g_object_ref(device);
+        (s.glib.g_object_ref)(device); // bracketed: GLib defines a macro of that name
         connection->device = device;
         connection->cancellable = s.glib.g_cancellable_new();
         {
@@ -536,7 +527,7 @@ EXPORT std::int32_t FT_disconnectDevice(FtContext context)
         s.glib.g_cancellable_cancel(connection->cancellable);
         // libfprint closes a reader only once its capture has ended.
         while (connection->capturing)
-            s.glib.g_main_context_iteration(nullptr, 1);
+            s.glib.g_main_context_iteration(nullptr, TRUE);
         GError* error = nullptr;
         if (!s.glib.fp_device_close_sync(connection->device, nullptr, &error) && error != nullptr)
             s.glib.g_error_free(error);

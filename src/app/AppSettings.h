@@ -24,8 +24,6 @@ inline constexpr std::uint8_t kAddBothHands = 3;
 
 // The settings file in the program folder.
 inline constexpr const char* kSettingsFileName = "prp";
-// The text the GUI shows, with an empty caption, when a settings or column file cannot be saved.
-inline constexpr std::int32_t kCannotSavePropertiesText = 5099;
 
 // Screen coordinates of the main window's edges.
 struct WindowRect {

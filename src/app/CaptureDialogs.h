@@ -6,8 +6,8 @@ class CGIA;
 class QWidget;
 
 // The dialogs that take one picture for another dialog: the scan dialog of the parallel-port
-// scanner and the capture dialog of the USB reader. A dialog left empty is not part of this
-// build; the button that needs it says so (ShowNotAvailable).
+// scanner and the capture dialog of the USB reader. The application sets both; a test sets those
+// its dialog opens.
 struct CaptureDialogs {
     // The Scan fingerprint dialog on `target`: true when it ended with OK and the picture is in
     // the target. `enrollment` is the enrolment flag; `autoAccept` closes it with OK as soon as

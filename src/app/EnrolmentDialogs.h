@@ -20,8 +20,8 @@ struct EnrolledFingerprint {
     std::shared_ptr<const CFingerSample> sample;
 };
 
-// The enrolment dialogs the database manager opens; the manager stores what they produce. A
-// dialog left empty is not part of this build, and its command says so.
+// The enrolment dialogs the database manager opens; the manager stores what they produce. The
+// application sets all three; a test sets those its view opens.
 struct EnrolmentDialogs {
     // The New Fingerprint dialog, started on a person; nothing when cancelled.
     std::function<std::optional<EnrolledFingerprint>(QWidget* owner, std::int32_t perid)> newFingerprint;

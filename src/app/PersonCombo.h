@@ -40,7 +40,6 @@ public:
     std::int32_t SelectedPerson() const;
 
     void SetAutoCompletion(bool on) { m_autoCompletion = on; }
-    bool AutoCompletion() const { return m_autoCompletion; }
 
     // The state that every chooser of the program shares, as at the start of a run.
     static void ResetSharedState();

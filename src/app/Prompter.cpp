@@ -48,12 +48,3 @@ IPrompter::Answer CMessageBoxPrompter::AskYesNo(QWidget* owner, const QString& c
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
-
-void ShowNotAvailable(IPrompter& prompter, QWidget* owner, const QString& dialog)
-{
-    const QString caption = owner != nullptr ? owner->window()->windowTitle() : QString();
-    const QString text = dialog.isEmpty()
-                             ? QStringLiteral("This command is not available yet.")
-                             : QStringLiteral("This command needs %1, which is not available yet.").arg(dialog);
-    prompter.ShowMessage(owner, caption, text, IPrompter::Icon::Information);
-}

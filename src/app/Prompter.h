@@ -31,7 +31,3 @@ public:
     Answer AskYesNo(QWidget* owner, const QString& caption, const QString& text, Icon icon,
                     Answer defaultAnswer) override;
 };
-
-// Tells the operator that a command's dialog (named by `dialog`, or not named when empty) is
-// not part of this build, captioned with the owner's window title.
-void ShowNotAvailable(IPrompter& prompter, QWidget* owner, const QString& dialog = QString());

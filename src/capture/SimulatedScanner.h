@@ -53,9 +53,8 @@ public:
     std::optional<ProgrammedValues> Programmed() const { return m_programmed; }
     std::int32_t ProgrammingCount() const { return m_programmingCount; }
 
-    // The raw frames it streams.
+    // The raw frame of the print it streams.
     const CGIA& PrintFrame() const { return m_printFrame; }
-    const CGIA& EmptyFrame() const { return m_emptyFrame; }
     // Frames whose first byte has been sent.
     std::int64_t FramesStarted() const { return m_framesStarted.load(); }
 

@@ -95,7 +95,6 @@ public:
                       UareUFailureCallback failed, std::uint32_t user, bool keepImages);
     bool AnyFailed() const;
     void DestroyAll();
-    std::size_t Size() const { return m_monitors.size(); }
 
 private:
     static constexpr std::size_t kInitialRoom = 50;

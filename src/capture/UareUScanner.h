@@ -42,8 +42,6 @@ public:
     bool IsCapturing() const { return m_capturing; }
     // False when the library is missing or lacks an entry point.
     bool LibraryAvailable();
-    const std::string& LibraryPath() const { return m_libraryPath; }
-    std::size_t MonitorCount() const { return m_monitors.Size(); }
     // A monitored reader has stopped on a failure (capture still counts as running).
     bool HasFailedReader() const { return m_monitors.AnyFailed(); }
 

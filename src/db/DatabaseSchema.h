@@ -53,7 +53,6 @@ inline constexpr const char* kUnknownFingerStatement = "insert into FINGERS (DES
 inline constexpr int kUnknownHand = 3;
 inline constexpr int kUnknownFinger = 6;
 inline constexpr int kCodeTextWidth = 50;
-inline constexpr int kUnknownText = 5252;
 
 // The working tables with the columns the record operations read and write, in column order;
 // opening fails when one of them cannot be read.

@@ -3,6 +3,7 @@
 #include "app/LangText.h"
 #include "app/ProgramFolder.h"
 #include "app/RecordFile.h"
+#include "app/TextIds.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/DatabaseSchema.h"
@@ -15,10 +16,6 @@
 #include <atomic>
 
 namespace {
-
-constexpr int kCheckingDatabaseText = 5104;
-constexpr int kImportCheckText = 5103;
-constexpr int kReadyText = 5216;
 
 // A second writer waits this long for the first before a statement fails with "busy".
 constexpr int kSqliteBusyTimeoutMs = 5000;
@@ -89,13 +86,13 @@ int CFingerprintDatabase::OpenDatabase(const QString& connectionString)
         CloseDatabase();
         return kConnectFailed;
     }
-    Progress(kCheckingDatabaseText);
+    Progress(TextId::kCheckingDatabase);
     if (!CheckSchema()) {
         // A database that is refused is let go at once: SQLite's own files beside it go too.
         Disconnect();
         return kSchemaCheckFailed;
     }
-    Progress(kReadyText);
+    Progress(TextId::kReady);
     if (!OpenWorkingSets()) {
         CloseDatabase();
         return kWorkingSetsFailed;
@@ -252,7 +249,7 @@ bool CFingerprintDatabase::CheckSchema()
 
     m_lastImport = 0;
     if (m_automaticImport) {
-        Progress(kImportCheckText);
+        Progress(TextId::kCheckForDataImportingPleaseWait);
         m_lastImport = ImportVersion13(true);
     }
     return true;
@@ -284,7 +281,7 @@ void CFingerprintDatabase::SeedCodes(bool handsEmpty, bool fingersEmpty)
 
     // The text of the unknown code comes from the language file: bound, not spliced into the
     // statement, and cut to the column so that its row (and with it code 3 or 6) is not lost.
-    const QString unknown = LangText(kUnknownText).left(kCodeTextWidth);
+    const QString unknown = LangText(TextId::kUNKNOWN).left(kCodeTextWidth);
     const auto insertUnknown = [&](const char* statement) {
         QSqlQuery query(Connection());
         if (query.prepare(EngineSql(QString::fromLatin1(statement), m_engine))) {

@@ -1,12 +1,10 @@
 #include "db/IdentificationReport.h"
 
 #include "app/LangText.h"
+#include "app/TextIds.h"
 
 namespace {
 
-constexpr int kFingerprintText = 5164;  // "fingerprint: "
-constexpr int kSimilarityText = 5242;   // "SIMILARITY"
-constexpr int kPersonFoundText = 5203;  // "Person found."
 constexpr int kAnnouncedNameLength = 20;
 
 } // namespace
@@ -15,9 +13,10 @@ QString IdentificationReportLine(const MatchList& list, std::int32_t i, std::int
 {
     const auto at = static_cast<std::size_t>(i);
     return list.SURNAME[at] + QLatin1Char(' ') + list.NAME[at] +
-           QString::asprintf(" (PERID = %d) ", static_cast<int>(list.PERID[at])) + LangText(kFingerprintText) +
-           QLatin1Char(' ') + list.FPDESC[at] +
-           QString::asprintf("(FPID = %d), ", static_cast<int>(list.FPID[at])) + LangText(kSimilarityText) +
+           QString::asprintf(" (PERID = %d) ", static_cast<int>(list.PERID[at])) +
+           LangText(TextId::kFingerprint5164) + QLatin1Char(' ') + list.FPDESC[at] +
+           QString::asprintf("(FPID = %d), ", static_cast<int>(list.FPID[at])) +
+           LangText(TextId::kSIMILARITY) +
            QString::asprintf(" = %d/%d ", static_cast<int>(list.similarity[at]), threshold);
 }
 
@@ -33,5 +32,5 @@ QString PersonFoundText(const MatchList& list)
 {
     const auto best = static_cast<std::size_t>(list.best);
     const QString person = list.SURNAME[best] + QLatin1Char(' ') + list.NAME[best];
-    return LangText(kPersonFoundText) + QLatin1Char('\n') + person.left(kAnnouncedNameLength);
+    return LangText(TextId::kPersonFound) + QLatin1Char('\n') + person.left(kAnnouncedNameLength);
 }

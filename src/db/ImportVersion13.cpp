@@ -4,6 +4,7 @@
 #include "db/FingerprintDatabase.h"
 
 #include "app/LangText.h"
+#include "app/TextIds.h"
 #include "db/DatabaseTransaction.h"
 #include "db/RowListing.h"
 #include "db/StoredText.h"
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kImportingText = 5175;
-constexpr int kPleaseWaitText = 5002;
 
 constexpr const char* kAnyTemplate = "select fpid from datafp4 limit 1";
 constexpr const char* kSourceList = "select FPID from Fingerprints order by FPID";
@@ -75,8 +73,8 @@ int CFingerprintDatabase::ImportVersion13(bool automatic)
         const int total = static_cast<int>(fpids.size());
         for (int k = 1; k <= total; ++k) {
             if (m_progress)
-                m_progress(LangText(kImportingText) + QString::asprintf("%d/%d", k, total) +
-                           QLatin1Char(' ') + LangText(kPleaseWaitText));
+                m_progress(LangText(TextId::kImporting) + QString::asprintf("%d/%d", k, total) +
+                           QLatin1Char(' ') + LangText(TextId::kPleaseWait));
             if (!ImportTemplate(sample, fpids[static_cast<std::size_t>(k - 1)]))
                 return kRecordFailed;
         }

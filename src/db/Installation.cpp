@@ -3,6 +3,7 @@
 #include "app/HandPictures.h"
 #include "app/LangText.h"
 #include "app/ProgramFolder.h"
+#include "app/TextIds.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseFile.h"
 #include "db/DatabaseSchema.h"
@@ -27,7 +28,7 @@ bool PrepareProgramFolder(QString* problem)
     // The texts are read again from the folder, and that first reading writes the language file
     // when it is missing (a reading before the folder existed could not).
     ResetLangText();
-    LangText(kUnknownText);
+    LangText(TextId::kUNKNOWN);
     // A picture that cannot be written only keeps the hand wizard from opening.
     InstallHandPictures();
     return true;

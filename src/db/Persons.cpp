@@ -4,6 +4,7 @@
 #include "db/FingerprintDatabase.h"
 
 #include "app/LangText.h"
+#include "app/TextIds.h"
 #include "db/DatabaseSchema.h"
 #include "db/DatabaseTransaction.h"
 #include "db/IdentifierCriteria.h"
@@ -114,7 +115,7 @@ int CFingerprintDatabase::FindOrAddUnknownPerson(PersonRecord& person)
 {
     if (!m_open || RefreshChanged(kPersonsChanged) < 0)
         return kRecordFailed;
-    const QString unknown = LangText(kUnknownText);
+    const QString unknown = LangText(TextId::kUNKNOWN);
     QSqlQuery query;
     if (!Prepare(query, QString::fromLatin1(kSelectUnknownPerson)))
         return kRecordFailed;

@@ -5,6 +5,7 @@
 #include "db/FingerprintDatabase.h"
 
 #include "app/LangText.h"
+#include "app/TextIds.h"
 #include "db/SearchBatch.h"
 #include "db/StoredText.h"
 #include "db/TemplateColumns.h"
@@ -19,8 +20,6 @@
 #include <thread>
 
 namespace {
-
-constexpr int kInProgressText = 5176;
 
 // The candidates with their templates (an over-long blob comes as null, like a damaged one);
 // ties of distance go by FPID so that every engine (and every run) gives the same order. A
@@ -134,7 +133,7 @@ int CFingerprintDatabase::Identify(CFingerSample& probe, MatchList& list, std::i
         }
         compared += batch.size();
         if (m_progress)
-            m_progress(QStringLiteral("%1 %2").arg(LangText(kInProgressText)).arg(compared));
+            m_progress(QStringLiteral("%1 %2").arg(LangText(TextId::kInProgress)).arg(compared));
         std::swap(batch, following);
     }
     // A first-match search that found its match does not care whether the rows read ahead

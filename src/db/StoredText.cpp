@@ -1,12 +1,7 @@
 #include "db/StoredText.h"
 
 #include "app/LangText.h"
-
-namespace {
-
-constexpr int kNullText = 5075;
-
-} // namespace
+#include "app/TextIds.h"
 
 QString StoredText(const QString& text, int width)
 {
@@ -21,7 +16,7 @@ QString StoredText(const QString& text, int width)
 
 QString ReadText(const QVariant& value)
 {
-    return value.isNull() ? LangText(kNullText) : value.toString();
+    return value.isNull() ? LangText(TextId::kNULL) : value.toString();
 }
 
 std::int32_t ReadNumber(const QVariant& value)

@@ -11,18 +11,15 @@ class CFingerprintDatabase;
 class CFingerSample;
 struct EngineSettings;
 
-// System texts of the enrollment results.
-inline constexpr int kEvaluationFailedText = 5135;     // "Evaluation failed"
-inline constexpr int kFingerprintNotAddedText = 5145; // "Failed to add person fingerprint."
-
+// What an enrollment came to; the comment names the text the operator is shown.
 enum class EnrollResult {
     Enrolled,
     NoSuchPerson,
     NoSuchHand,       // no row of HANDS has the code
     NoSuchFinger,     // no row of FINGERS has the code
     BadSamples,       // neither one nor three samples, or one not extracted
-    EvaluationFailed, // the three samples are not accepted as one finger: kEvaluationFailedText
-    NotAdded,         // the database did not take the fingerprint: kFingerprintNotAddedText
+    EvaluationFailed, // the three samples are not accepted as one finger: TextId::kEvaluationFailed
+    NotAdded,         // the database did not take the fingerprint: TextId::kFailedToAddPersonFingerprint
 };
 
 // Whose fingerprint is enrolled, and which one.

@@ -241,10 +241,6 @@ QString CFingerprintDlg::Description() const
 
 void CFingerprintDlg::Scan()
 {
-    if (!m_app.captureDialogs.scanFingerprint) {
-        ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the Scan fingerprint dialog"));
-        return;
-    }
     if (!m_app.captureDialogs.scanFingerprint(this, m_image, true, false))
         return;
     m_imageChanged = true;

@@ -22,17 +22,8 @@
 bool CaptureScannerImage(QWidget* dialog, CAppContext& app, CGIA& image, bool enrollment)
 {
     const CaptureDialogs& capture = app.captureDialogs;
-    if (app.settings.scannerType == kScannerUareU) {
-        if (!capture.captureUareU) {
-            ShowNotAvailable(app.services.prompter, dialog, QStringLiteral("the capture dialog"));
-            return false;
-        }
+    if (app.settings.scannerType == kScannerUareU)
         return capture.captureUareU(dialog, image);
-    }
-    if (!capture.scanFingerprint) {
-        ShowNotAvailable(app.services.prompter, dialog, QStringLiteral("the Scan fingerprint dialog"));
-        return false;
-    }
     return capture.scanFingerprint(dialog, image, enrollment, false);
 }
 

@@ -51,7 +51,6 @@ public:
     // is not a TIFF header, the directory is empty or does not fit in the source.
     bool Read(CByteSource& source);
 
-    bool IsBigEndian() const { return m_bigEndian; }
     bool Has(std::uint16_t tag) const { return Find(tag) != nullptr; }
 
     // The tag as one number: only a count of 1 with an 8-, 16- or 32-bit integer type counts;

@@ -85,10 +85,6 @@ bool CFingerprintSearchDlg::LoadFromFile(std::int32_t title)
 
 bool CFingerprintSearchDlg::ScanFromScanner(bool autoAccept)
 {
-    if (!m_app.captureDialogs.scanFingerprint) {
-        ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the Scan fingerprint dialog"));
-        return false;
-    }
     return m_app.captureDialogs.scanFingerprint(this, m_capture, false, autoAccept);
 }
 

@@ -12,18 +12,10 @@ class CFingerSample;
 struct EngineSettings;
 struct EnrollTarget;
 
-// System texts of an identification.
-inline constexpr int kSearchFailedText = 5162; // "Fingerprint search failed"
-inline constexpr int kUnregisteredText = 5254; // "Unregistered fingerprint."
-inline constexpr int kDuplicatesText = 5127;   // "Duplicates are found"
-// System texts of a fingerprint nobody matched that could not be added.
-inline constexpr int kPersonNotAddedText = 5143;  // "Failed to add new person."
-inline constexpr int kUnknownNotFoundText = 5150; // "Failed to locate or create unknown."
-
 enum class IdentifyResult {
     Found,
-    NotFound,     // kUnregisteredText; no event is logged
-    SearchFailed, // kSearchFailedText
+    NotFound,     // TextId::kUnregisteredFingerprint; no event is logged
+    SearchFailed, // TextId::kFingerprintSearchFailed
 };
 
 struct IdentificationOutcome {
@@ -32,7 +24,7 @@ struct IdentificationOutcome {
     std::int32_t threshold = 0;   // the matching threshold the search ran with
     QString report;               // one line per match (IdentificationReport)
     QString personFound;          // the best match's announcement (PersonFoundText)
-    bool duplicates = false;      // more than one match: kDuplicatesText
+    bool duplicates = false;      // more than one match: TextId::kDuplicatesAreFound
     EventResult event = EventResult::NotDue;
 };
 
@@ -45,9 +37,9 @@ IdentificationOutcome IdentifyFingerprint(CFingerprintDatabase& database, CFinge
 // What became of a fingerprint nobody matched that the operator added to the database.
 enum class AddResult {
     Added,
-    PersonNotAdded,      // kPersonNotAddedText; nothing was written
-    UnknownNotFound,     // kUnknownNotFoundText
-    FingerprintNotAdded, // kFingerprintNotAddedText; a person added just before stays
+    PersonNotAdded,      // TextId::kFailedToAddNewPerson; nothing was written
+    UnknownNotFound,     // TextId::kFailedToLocateOrCreateUnknown
+    FingerprintNotAdded, // TextId::kFailedToAddPersonFingerprint; a person added just before stays
 };
 
 struct UnidentifiedAddition {

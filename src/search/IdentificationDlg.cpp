@@ -70,10 +70,6 @@ constexpr int kExpandedHeight = 350;
 // The hand and finger entries selected at the start: the unknown ones, which every filter admits.
 constexpr std::int32_t kStartHand = 3;
 constexpr std::int32_t kStartFinger = 6;
-// Result window modes.
-constexpr std::int32_t kFailureMode = 1;
-constexpr std::int32_t kSuccessMode = 2;
-constexpr std::int32_t kNoticeMode = 3;
 
 QLabel* Label(const CDialogControls& controls, const char* name)
 {
@@ -234,7 +230,7 @@ void CIdentificationDlg::AfterNewImage(std::int32_t sourceKind)
     ExtractLive(sourceKind);
 }
 
-void CIdentificationDlg::ShowResultWindow(const QString& text, std::int32_t mode)
+void CIdentificationDlg::ShowResultWindow(const QString& text, ResultMode mode)
 {
     if (!m_searching)
         return;
@@ -311,12 +307,12 @@ bool CIdentificationDlg::SearchOnce()
     wait.reset();
     switch (outcome.result) {
     case IdentifyResult::SearchFailed:
-        ShowResultWindow(LangText(kFingerprintSearchFailed), kNoticeMode);
+        ShowResultWindow(LangText(kFingerprintSearchFailed), ResultMode::Notice);
         return true;
     case IdentifyResult::NotFound:
         if (!m_app.settings.addUnidentified) {
             SetControlText(*Label(m_controls, "resultLabel"), LangText(kUnregisteredFingerprint));
-            ShowResultWindow(LangText(kUnregisteredFingerprint), kFailureMode);
+            ShowResultWindow(LangText(kUnregisteredFingerprint), ResultMode::Failure);
             return true;
         }
         switch (AddUnidentified(outcome)) {
@@ -441,10 +437,10 @@ void CIdentificationDlg::Announce(const IdentificationOutcome& outcome)
 
     // A read-only database keeps no entry: the operator is told as when the database refuses one.
     if (outcome.event == EventResult::Failed || outcome.event == EventResult::ReadOnly)
-        ShowResultWindow(LangText(kFailedToAddEvent), kNoticeMode);
-    ShowResultWindow(outcome.personFound, kSuccessMode);
+        ShowResultWindow(LangText(kFailedToAddEvent), ResultMode::Notice);
+    ShowResultWindow(outcome.personFound, ResultMode::Success);
     if (outcome.duplicates)
-        ShowResultWindow(LangText(kDuplicatesAreFound), kNoticeMode);
+        ShowResultWindow(LangText(kDuplicatesAreFound), ResultMode::Notice);
 }
 
 void CIdentificationDlg::EndSearch()

@@ -45,7 +45,7 @@ private:
     void ReadFilters();
     void ShowDetails();
     // Every announcement: only while a search is on, watching the image counter.
-    void ShowResultWindow(const QString& text, std::int32_t mode);
+    void ShowResultWindow(const QString& text, ResultMode mode);
     // A modal step of the search (the unrecognized dialog, a data dialog) that a new picture
     // closes with `closing`; its result.
     int RunStep(QDialog& step, int closing);

@@ -45,16 +45,18 @@ QFont ResultFont()
     return font;
 }
 
-bool IsSuccess(std::int32_t mode)
+// The announcement in the other blink phase.
+ResultMode Negated(ResultMode mode)
 {
-    return mode == CResultDlg::kSuccess || mode == -CResultDlg::kSuccess;
+    const auto value = static_cast<std::int32_t>(mode);
+    // The one value without a positive twin keeps its value instead of overflowing.
+    return value == std::numeric_limits<std::int32_t>::min() ? mode : static_cast<ResultMode>(-value);
 }
 
-// The blink phase's sign flip; the one mode without a positive twin keeps its value instead of
-// overflowing.
-std::int32_t Negated(std::int32_t mode)
+// The mode in either blink phase.
+bool Is(ResultMode mode, ResultMode announcement)
 {
-    return mode == std::numeric_limits<std::int32_t>::min() ? mode : -mode;
+    return mode == announcement || mode == Negated(announcement);
 }
 
 } // namespace
@@ -87,7 +89,7 @@ CResultDlg::CResultDlg(ITonePlayer& tone, QWidget* parent) : QDialog(parent), m_
     connect(m_blink, &QTimer::timeout, this, &CResultDlg::Tick);
 }
 
-void CResultDlg::SetParameters(const QString& text, std::int32_t mode, const std::uint32_t* counter)
+void CResultDlg::SetParameters(const QString& text, ResultMode mode, const std::uint32_t* counter)
 {
     m_text = text;
     m_mode = mode;
@@ -101,7 +103,7 @@ void CResultDlg::SetParameters(const QString& text, std::int32_t mode, const std
     setAccessibleDescription(spoken);
     FitToText();
     PaintPhase();
-    if (m_mode == kFailure)
+    if (m_mode == ResultMode::Failure)
         m_tone.PlayTone(kFailureNote, kFailureToneMs);
 }
 
@@ -121,7 +123,7 @@ void CResultDlg::done(int result)
 // being cut at both ends.
 void CResultDlg::FitToText()
 {
-    const bool twoLines = IsSuccess(m_mode);
+    const bool twoLines = Is(m_mode, ResultMode::Success);
     const QWidget& lastShown = twoLines ? static_cast<QWidget&>(*m_label) : *m_hiddenButton;
     const int height = lastShown.y() + lastShown.height();
 
@@ -143,9 +145,9 @@ void CResultDlg::FitToText()
 void CResultDlg::PaintPhase()
 {
     QPalette palette;
-    if (m_mode == kFailure)
+    if (m_mode == ResultMode::Failure)
         palette.setColor(QPalette::Window, kFailureColour);
-    else if (IsSuccess(m_mode))
+    else if (Is(m_mode, ResultMode::Success))
         palette.setColor(QPalette::Window, kSuccessColour);
     else
         palette = this->palette();
@@ -159,12 +161,12 @@ void CResultDlg::Tick()
         return;
     }
     m_mode = Negated(m_mode);
-    if (m_mode == kFailure || m_mode == -kFailure) {
+    if (Is(m_mode, ResultMode::Failure)) {
         PaintPhase();
         // Painted now, so the red shows while the beep sounds rather than after it.
         m_label->repaint();
     }
-    if (m_mode == kFailure)
+    if (m_mode == ResultMode::Failure)
         m_tone.PlayTone(kFailureNote, kFailureToneMs);
 }
 
@@ -214,7 +216,7 @@ bool CResultDlg::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowResult(QWidget* owner, ITonePlayer& tone, const QString& text, std::int32_t mode,
+void ShowResult(QWidget* owner, ITonePlayer& tone, const QString& text, ResultMode mode,
                 const std::uint32_t* counter)
 {
     CResultDlg result(tone, owner);

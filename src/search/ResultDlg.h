@@ -10,25 +10,29 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+// What the result window announces. The window negates its mode at each blink tick, so the
+// negative of a mode is the same announcement in its other phase; a value outside the three shows
+// as a notice.
+enum class ResultMode : std::int32_t {
+    Failure = 1, // blinks red, with a beep on each red phase
+    Success = 2, // steady green, on two lines
+    Notice = 3,  // the window's own colour
+};
+
 // The outcome of a search in large text on a coloured background, to be noticed from a
-// distance: mode 1 a failure blinking red with a beep on each red phase, mode 2 a success in
-// steady green on two lines, any other mode a notice on the window's own colour. It closes on
+// distance. It closes on
 // any key or mouse click, from outside (Confirm), or when a watched counter moves (a new image
 // arrived, so the result shown is stale).
 class CResultDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr std::int32_t kFailure = 1;
-    static constexpr std::int32_t kSuccess = 2;
-    static constexpr std::int32_t kNotice = 3;
-
     explicit CResultDlg(ITonePlayer& tone, QWidget* parent = nullptr);
 
     // Stores the text (at most one line break), the mode and the watched counter with its present
     // value; a failure beeps at once, before the window appears. counter may be null.
-    void SetParameters(const QString& text, std::int32_t mode, const std::uint32_t* counter = nullptr);
+    void SetParameters(const QString& text, ResultMode mode, const std::uint32_t* counter = nullptr);
     // The present mode; its sign is the blink phase.
-    std::int32_t Mode() const { return m_mode; }
+    ResultMode Mode() const { return m_mode; }
     QString Text() const { return m_text; }
     // Closes the window from outside, as the operator would.
     void Confirm();
@@ -52,12 +56,12 @@ private:
     QPushButton* m_hiddenButton = nullptr;
     QTimer* m_blink = nullptr;
     QString m_text;
-    std::int32_t m_mode = 0;
+    ResultMode m_mode = ResultMode::Notice;
     const std::uint32_t* m_counter = nullptr;
     std::uint32_t m_counterValue = 0;
 };
 
 // Builds a result window, sets its parameters and shows it modally; for callers that need no
 // reference to it.
-void ShowResult(QWidget* owner, ITonePlayer& tone, const QString& text, std::int32_t mode,
+void ShowResult(QWidget* owner, ITonePlayer& tone, const QString& text, ResultMode mode,
                 const std::uint32_t* counter = nullptr);

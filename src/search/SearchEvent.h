@@ -5,15 +5,12 @@
 class CFingerprintDatabase;
 class IClock;
 
-// System text of a log entry that could not be written.
-inline constexpr int kEventNotAddedText = 5142; // "Failed to add event"
-
 // What became of a search's entry in the events log.
 enum class EventResult {
     NotDue,   // the search gave nothing to log
     Written,
     ReadOnly, // the database is read-only: the search worked, only its entry is not kept
-    Failed,   // the database refused the entry: kEventNotAddedText
+    Failed,   // the database refused the entry: TextId::kFailedToAddEvent
 };
 
 // Logs a verification or identification at the clock's time, to whole seconds.

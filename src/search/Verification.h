@@ -8,11 +8,6 @@
 class CFingerSample;
 struct EngineSettings;
 
-// System texts of a verification that could not be done: the fingerprint named was not
-// found, or the person has none (or one without a readable template).
-inline constexpr int kNotSelectedText = 5166;    // "Fingerprints are not updated or not selected."
-inline constexpr int kNoFingerprintsText = 5257; // "Verification error or person have not fingerprints"
-
 enum class VerifyResult {
     Verified,
     NotVerified,

@@ -169,14 +169,16 @@ void CVerificationDlg::VerifyPerson()
 void CVerificationDlg::Verified(const VerificationOutcome& outcome)
 {
     ShowResult(this, m_app.services.tone,
-               LangText(kIdentityConfirmed) + QLatin1Char('\n') + m_persons->currentText().left(kShownNameLength), 2);
+               LangText(kIdentityConfirmed) + QLatin1Char('\n') +
+                   m_persons->currentText().left(kShownNameLength),
+               ResultMode::Success);
     ReportEvent(outcome.event);
 }
 
 void CVerificationDlg::Refused(const VerificationOutcome& outcome)
 {
     CIdentificationDlg identification(m_app, this);
-    ShowResult(this, m_app.services.tone, LangText(kVerificationFailed), 1);
+    ShowResult(this, m_app.services.tone, LangText(kVerificationFailed), ResultMode::Failure);
     // The refusal is logged under the person claimed, whatever the identification finds.
     ReportEvent(outcome.event);
     const auto answer = m_app.services.prompter.AskYesNo(this, LangText(kVerificationFailed),

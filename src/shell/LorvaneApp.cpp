@@ -243,7 +243,8 @@ void CLorvaneApp::Finish()
     IPrompter& prompter = m_context.services.prompter;
     const auto report = [&](bool saved) {
         if (!saved)
-            prompter.ShowMessage(m_frame.get(), QString(), LangText(kCannotSavePropertiesText));
+            prompter.ShowMessage(m_frame.get(), QString(),
+                                 LangText(TextId::kCannotSavePropertiesOnPersistentStorage));
     };
     report(SaveManagerColumns(m_managerColumns));
     report(SaveEventColumns(m_eventColumns));

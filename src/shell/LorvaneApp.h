@@ -57,7 +57,6 @@ public:
     using DialogCommand = std::function<void(QWidget* owner, CAppContext& app)>;
     void SetVerificationDialog(DialogCommand dialog) { m_verificationDialog = std::move(dialog); }
     void SetIdentificationDialog(DialogCommand dialog) { m_identificationDialog = std::move(dialog); }
-    void SetFingerprintTypesDialog(DialogCommand dialog) { m_fingerprintTypesDialog = std::move(dialog); }
     using PasswordPrompt = std::function<bool(QWidget* owner, const CServices& services)>;
     void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
     // Starts (U.are.U) or stops (Compaq) the reader when the settings name a scanner type; by

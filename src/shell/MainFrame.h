@@ -32,7 +32,6 @@ public:
     QAction* Action(const char* objectName) const;
     QLabel* StatusPane() const { return m_statusPane; }
     QMdiArea* MdiArea() const { return m_mdiArea; }
-    QToolBar* ToolBar() const { return m_toolBar; }
 
     // Shows a document window of the given kind, titled after its document text.
     QMdiSubWindow* AddDocumentWindow(QWidget* view, WindowKind kind, std::int32_t documentText);

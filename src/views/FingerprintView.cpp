@@ -468,17 +468,9 @@ void CFingerprintView::AddFingerprints(std::uint8_t mode)
     const EnrolmentDialogs& dialogs = m_app.enrolment;
     std::vector<EnrolledFingerprint> enrolled;
     if (mode == ::kAddSingleFinger) {
-        if (!dialogs.newFingerprint) {
-            ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the New Fingerprint dialog"));
-            return;
-        }
         if (auto one = dialogs.newFingerprint(this, CurrentPerson()))
             enrolled.push_back(std::move(*one));
     } else {
-        if (!dialogs.enrolHand) {
-            ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the hand enrolment wizard"));
-            return;
-        }
         enrolled = dialogs.enrolHand(this, mode, CurrentPerson());
     }
     if (enrolled.empty())
@@ -505,10 +497,6 @@ void CFingerprintView::EditFingerprint()
     QString fpdesc;
     if (!CurrentFingerprint(fpid, fpdesc))
         return;
-    if (!m_app.enrolment.modifyFingerprint) {
-        ShowNotAvailable(m_app.services.prompter, this, QStringLiteral("the Modify Fingerprint dialog"));
-        return;
-    }
     m_followPerson = false;
     if (const auto changed = m_app.enrolment.modifyFingerprint(this, fpid, fpdesc)) {
         FingerprintRecord fingerprint = changed->fingerprint;

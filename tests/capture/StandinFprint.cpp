@@ -3,6 +3,8 @@
 // out; every call that names a reader, a cancellable or another object is checked against the
 // objects alive, so a call on a released or unknown one is counted as a fault instead of
 // reaching freed memory. GLib's own main loop runs underneath.
+#include <fprint.h>
+
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -11,22 +13,10 @@
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-extern "C" {
-using gpointer = void*;
-using gboolean = int;
-using GQuark = std::uint32_t;
-struct GError;
-using GSourceFunc = gboolean (*)(gpointer);
-using GAsyncReadyCallback = void (*)(void* source, void* result, gpointer data);
-using DeviceSignal = void (*)(void* context, void* device, gpointer data);
-GQuark g_quark_from_static_string(const char*);
-GError* g_error_new_literal(GQuark, int, const char*);
-void* g_main_context_default();
-void g_main_context_invoke(void*, GSourceFunc, gpointer);
-unsigned g_idle_add(GSourceFunc, gpointer);
-}
-
 namespace {
+
+// The handler of the context's reader signals.
+using DeviceSignal = void (*)(void* context, void* device, gpointer data);
 
 enum class Kind { Context, Device, Cancellable };
 
@@ -48,18 +38,13 @@ struct Cancellable : Object {
     Device* capture = nullptr;
 };
 
-struct DeviceList {
-    gpointer* pdata;
-    unsigned len;
-};
-
 struct Context : Object {
     Context() : Object{Kind::Context} {}
     DeviceSignal added = nullptr;
     DeviceSignal removed = nullptr;
     std::vector<Device*> devices; // plugged in, each with the context's reference
     std::vector<gpointer> listed;
-    DeviceList list{};
+    GPtrArray list{};
 };
 
 std::mutex s_mutex;
@@ -104,14 +89,15 @@ gboolean FinishCancelled(gpointer data)
     const gpointer callbackData = d->pendingData;
     d->pending = nullptr;
     if (callback != nullptr)
-        callback(d, nullptr, callbackData);
-    return 0;
+        callback(reinterpret_cast<GObject*>(d), nullptr, callbackData);
+    return G_SOURCE_REMOVE;
 }
 
 } // namespace
 
-// GLib object calls the reader library makes on libfprint's objects.
-EXPORT void g_object_ref(void* object)
+// GLib object calls the reader library makes on libfprint's objects. The name is bracketed:
+// GLib's header defines a macro of the same name.
+EXPORT gpointer(g_object_ref)(gpointer object)
 {
     auto* o = static_cast<Object*>(object);
     const std::lock_guard lock(s_mutex);
@@ -119,9 +105,10 @@ EXPORT void g_object_ref(void* object)
         ++s_faults;
     else
         ++o->refs;
+    return object;
 }
 
-EXPORT void g_object_unref(void* object)
+EXPORT void g_object_unref(gpointer object)
 {
     auto* o = static_cast<Object*>(object);
     const std::lock_guard lock(s_mutex);
@@ -131,7 +118,8 @@ EXPORT void g_object_unref(void* object)
         --o->refs;
 }
 
-EXPORT unsigned long g_signal_connect_data(void* instance, const char* signal, void* handler, gpointer, void*, int)
+EXPORT gulong g_signal_connect_data(gpointer instance, const gchar* signal, GCallback handler, gpointer,
+                                    GClosureNotify, GConnectFlags)
 {
     if (!Alive(instance, Kind::Context))
         return 0;
@@ -143,19 +131,19 @@ EXPORT unsigned long g_signal_connect_data(void* instance, const char* signal, v
     return 1;
 }
 
-EXPORT void* g_cancellable_new()
+EXPORT GCancellable* g_cancellable_new()
 {
     auto* c = new Cancellable;
     const std::lock_guard lock(s_mutex);
     s_alive.insert(c);
-    return c;
+    return reinterpret_cast<GCancellable*>(c);
 }
 
-EXPORT void g_cancellable_cancel(void* cancellable)
+EXPORT void g_cancellable_cancel(GCancellable* cancellable)
 {
     if (!Alive(cancellable, Kind::Cancellable))
         return;
-    auto* c = static_cast<Cancellable*>(cancellable);
+    auto* c = reinterpret_cast<Cancellable*>(cancellable);
     if (c->capture != nullptr && c->capture->pending != nullptr)
         g_idle_add(FinishCancelled, c->capture);
     c->capture = nullptr;
@@ -164,7 +152,7 @@ EXPORT void g_cancellable_cancel(void* cancellable)
 EXPORT GQuark g_io_error_quark() { return g_quark_from_static_string("g-io-error-quark"); }
 EXPORT GQuark fp_device_retry_quark() { return g_quark_from_static_string("fp - device - retry-quark"); }
 
-EXPORT void* fp_context_new()
+EXPORT FpContext* fp_context_new()
 {
     auto* c = new Context;
     {
@@ -174,48 +162,73 @@ EXPORT void* fp_context_new()
     }
     for (int i = 0; i < s_initialReaders; ++i)
         c->devices.push_back(NewDevice());
-    return c;
+    return reinterpret_cast<FpContext*>(c);
 }
 
-EXPORT DeviceList* fp_context_get_devices(void* context)
+EXPORT GPtrArray* fp_context_get_devices(FpContext* context)
 {
     if (!Alive(context, Kind::Context))
         return nullptr;
-    auto* c = static_cast<Context*>(context);
+    auto* c = reinterpret_cast<Context*>(context);
     c->listed.assign(c->devices.begin(), c->devices.end());
-    c->list = DeviceList{c->listed.data(), unsigned(c->listed.size())};
+    c->list = GPtrArray{c->listed.data(), guint(c->listed.size())};
     return &c->list;
 }
 
-EXPORT gboolean fp_device_has_feature(void* device, unsigned) { return Alive(device, Kind::Device) ? 1 : 0; }
-EXPORT const char* fp_device_get_name(void* device) { return Alive(device, Kind::Device) ? "stand-in" : ""; }
-EXPORT const char* fp_device_get_driver(void* device) { return Alive(device, Kind::Device) ? "standin" : ""; }
-EXPORT const char* fp_device_get_device_id(void* device) { return Alive(device, Kind::Device) ? "0" : ""; }
-EXPORT gboolean fp_device_open_sync(void* device, void*, GError**) { return Alive(device, Kind::Device) ? 1 : 0; }
-EXPORT gboolean fp_device_close_sync(void* device, void*, GError**) { return Alive(device, Kind::Device) ? 1 : 0; }
+EXPORT gboolean fp_device_has_feature(FpDevice* device, FpDeviceFeature)
+{
+    return Alive(device, Kind::Device) ? 1 : 0;
+}
+EXPORT const gchar* fp_device_get_name(FpDevice* device)
+{
+    return Alive(device, Kind::Device) ? "stand-in" : "";
+}
+EXPORT const gchar* fp_device_get_driver(FpDevice* device)
+{
+    return Alive(device, Kind::Device) ? "standin" : "";
+}
+EXPORT const gchar* fp_device_get_device_id(FpDevice* device)
+{
+    return Alive(device, Kind::Device) ? "0" : "";
+}
+EXPORT gboolean fp_device_open_sync(FpDevice* device, GCancellable*, GError**)
+{
+    return Alive(device, Kind::Device) ? 1 : 0;
+}
+EXPORT gboolean fp_device_close_sync(FpDevice* device, GCancellable*, GError**)
+{
+    return Alive(device, Kind::Device) ? 1 : 0;
+}
 
 // A capture waits until it is cancelled: no finger is ever placed on a stand-in.
-EXPORT void fp_device_capture(void* device, gboolean, void* cancellable, GAsyncReadyCallback callback, gpointer data)
+EXPORT void fp_device_capture(FpDevice* device, gboolean, GCancellable* cancellable,
+                              GAsyncReadyCallback callback, gpointer data)
 {
     if (!Alive(device, Kind::Device) || !Alive(cancellable, Kind::Cancellable))
         return;
-    auto* d = static_cast<Device*>(device);
+    auto* d = reinterpret_cast<Device*>(device);
     d->pending = callback;
     d->pendingData = data;
-    static_cast<Cancellable*>(cancellable)->capture = d;
+    reinterpret_cast<Cancellable*>(cancellable)->capture = d;
 }
 
-EXPORT void* fp_device_capture_finish(void* device, void*, GError** error)
+EXPORT FpImage* fp_device_capture_finish(FpDevice* device, GAsyncResult*, GError** error)
 {
     Alive(device, Kind::Device);
     if (error != nullptr)
-        *error = g_error_new_literal(g_io_error_quark(), 19, "Operation was cancelled");
+        *error = g_error_new_literal(g_io_error_quark(), G_IO_ERROR_CANCELLED, "Operation was cancelled");
     return nullptr;
 }
 
-EXPORT unsigned fp_image_get_width(void*) { return 0; }
-EXPORT unsigned fp_image_get_height(void*) { return 0; }
-EXPORT const std::uint8_t* fp_image_get_data(void*, std::size_t* length)
+EXPORT guint fp_image_get_width(FpImage*)
+{
+    return 0;
+}
+EXPORT guint fp_image_get_height(FpImage*)
+{
+    return 0;
+}
+EXPORT const guchar* fp_image_get_data(FpImage*, gsize* length)
 {
     *length = 0;
     return nullptr;

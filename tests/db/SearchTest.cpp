@@ -4,6 +4,7 @@
 #include "RecordTestFixture.h"
 
 #include "../match/MatchTestSets.h"
+#include "app/TextIds.h"
 #include "db/DatabaseSchema.h"
 #include "db/MatchList.h"
 #include "match/MatchFeatures.h"
@@ -331,8 +332,8 @@ TEST_P(SearchTest, PersonFingerprintsComeWithTheirCodeTexts)
     EXPECT_EQ(rows[0].FPID, listed);
     EXPECT_EQ(rows[0].HAND, 3);
     EXPECT_EQ(rows[0].FINGER, 6);
-    EXPECT_EQ(rows[0].HDESC, LangText(kUnknownText));
-    EXPECT_EQ(rows[0].FDESC, LangText(kUnknownText));
+    EXPECT_EQ(rows[0].HDESC, LangText(TextId::kUNKNOWN));
+    EXPECT_EQ(rows[0].FDESC, LangText(TextId::kUNKNOWN));
     EXPECT_EQ(rows[0].FPDESC, QStringLiteral("d"));
     EXPECT_LT(db.ListPersonFingerprints(m_person, [](const PersonFingerprintRow&) { return -1; }), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "WorkflowTest.h"
 
+#include "app/TextIds.h"
 #include "enroll/Enrollment.h"
 #include "extract/FeatureBlob.h"
 #include "match/EngineSettings.h"
@@ -103,7 +104,7 @@ TEST_F(EnrollmentTest, ThreePrintsOfDifferentFingersFailTheEvaluationAndStoreNot
     EXPECT_EQ(outcome.result, EnrollResult::EvaluationFailed);
     EXPECT_EQ(outcome.FPID, 0);
     EXPECT_TRUE(Fingerprints().empty());
-    EXPECT_EQ(LangText(kEvaluationFailedText), QStringLiteral("Evaluation failed"));
+    EXPECT_EQ(LangText(TextId::kEvaluationFailed), QStringLiteral("Evaluation failed"));
 }
 
 TEST_F(EnrollmentTest, RefusedTargetsAndSamplesStoreNothing)

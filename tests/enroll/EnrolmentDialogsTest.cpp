@@ -754,16 +754,12 @@ private slots:
         QVERIFY(!fixture.services.capture.Deliver(picture));
     }
 
-    void scanWithoutItsDialogSaysSo()
+    void scanThatFailsIsACancel()
     {
         CViewFixture fixture;
         fixture.settings.qualityControlEnrollment = false;
         CNewFingerprintDlg dialog(fixture.app, -1);
-        dialog.Scan();
-        QCOMPARE(fixture.services.prompter.Calls().size(), 1);
-        QVERIFY(fixture.services.prompter.Calls()[0].text.contains(QStringLiteral("Scan fingerprint")));
-        QVERIFY(!Enabled(dialog, "okButton"));
-        ScanGives(fixture, "missing.tif"); // a scan dialog that fails is a cancel
+        ScanGives(fixture, "missing.tif");
         dialog.Scan();
         QVERIFY(!Enabled(dialog, "okButton"));
     }

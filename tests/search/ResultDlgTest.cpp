@@ -31,6 +31,12 @@ QColor PaintedBackground(const CResultDlg& dialog)
     return Control<QLabel>(dialog, "resultText")->grab().toImage().pixelColor(1, 1);
 }
 
+// The announcement as the window holds it in the blink phase after the first.
+ResultMode OtherPhase(ResultMode mode)
+{
+    return ResultMode{-static_cast<std::int32_t>(mode)};
+}
+
 QColor DefaultBackground()
 {
     return QWidget().palette().color(QPalette::Window);
@@ -46,7 +52,7 @@ void Tick(CResultDlg& dialog)
 class CWatchingTonePlayer final : public ITonePlayer {
 public:
     struct Heard {
-        std::int32_t mode;
+        ResultMode mode;
         bool visible;
         QColor background;
         qint64 atMs;
@@ -89,23 +95,28 @@ private slots:
 void ResultDlgTest::modes_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<std::int32_t>("mode");
+    QTest::addColumn<ResultMode>("mode");
     QTest::addColumn<int>("lines");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<int>("tones");
 
     const QString confirmed = LangText(TextId::kIdentityConfirmed) + QStringLiteral("\nMaximilian Oberhuber");
-    QTest::newRow("failure") << LangText(TextId::kVerificationFailed) << std::int32_t{1} << 1 << kRed << 1;
-    QTest::newRow("long failure") << LangText(TextId::kUnregisteredFingerprint) << std::int32_t{1} << 1 << kRed << 1;
-    QTest::newRow("success") << confirmed << std::int32_t{2} << 2 << kGreen << 0;
-    QTest::newRow("success, other phase") << confirmed << std::int32_t{-2} << 2 << kGreen << 0;
-    QTest::newRow("wide success") << LangText(TextId::kPersonFound) + QStringLiteral("\nWWWWWWWWWWWWWWW") << std::int32_t{2}
-                                  << 2 << kGreen << 0;
-    QTest::newRow("notice") << LangText(TextId::kDuplicatesAreFound) << std::int32_t{3} << 1 << DefaultBackground() << 0;
-    QTest::newRow("failure, dark phase") << LangText(TextId::kVerificationFailed) << std::int32_t{-1} << 1
-                                         << DefaultBackground() << 0;
-    QTest::newRow("unknown mode") << QStringLiteral("Mode zero") << std::int32_t{0} << 1 << DefaultBackground() << 0;
-    QTest::newRow("lowest mode") << QStringLiteral("Lowest") << std::numeric_limits<std::int32_t>::min() << 1
+    QTest::newRow("failure") << LangText(TextId::kVerificationFailed) << ResultMode::Failure << 1 << kRed
+                             << 1;
+    QTest::newRow("long failure") << LangText(TextId::kUnregisteredFingerprint) << ResultMode::Failure << 1
+                                  << kRed << 1;
+    QTest::newRow("success") << confirmed << ResultMode::Success << 2 << kGreen << 0;
+    QTest::newRow("success, other phase") << confirmed << OtherPhase(ResultMode::Success) << 2 << kGreen << 0;
+    QTest::newRow("wide success") << LangText(TextId::kPersonFound) + QStringLiteral("\nWWWWWWWWWWWWWWW")
+                                  << ResultMode::Success << 2 << kGreen << 0;
+    QTest::newRow("notice") << LangText(TextId::kDuplicatesAreFound) << ResultMode::Notice << 1
+                            << DefaultBackground() << 0;
+    QTest::newRow("failure, dark phase") << LangText(TextId::kVerificationFailed)
+                                         << OtherPhase(ResultMode::Failure) << 1 << DefaultBackground() << 0;
+    QTest::newRow("unknown mode") << QStringLiteral("Mode zero") << ResultMode{0} << 1 << DefaultBackground()
+                                  << 0;
+    QTest::newRow("lowest mode") << QStringLiteral("Lowest")
+                                 << ResultMode{std::numeric_limits<std::int32_t>::min()} << 1
                                  << DefaultBackground() << 0;
 }
 
@@ -114,7 +125,7 @@ void ResultDlgTest::modes_data()
 void ResultDlgTest::modes()
 {
     QFETCH(QString, text);
-    QFETCH(std::int32_t, mode);
+    QFETCH(ResultMode, mode);
     QFETCH(int, lines);
     QFETCH(QColor, background);
     QFETCH(int, tones);
@@ -146,9 +157,9 @@ void ResultDlgTest::modes()
     // A success stays green through its blinking and never beeps.
     Tick(dialog);
     Tick(dialog);
-    if (mode == 2 || mode == -2)
+    if (mode == ResultMode::Success || mode == OtherPhase(ResultMode::Success))
         QCOMPARE(PaintedBackground(dialog), kGreen);
-    if (mode != 1 && mode != -1)
+    if (mode != ResultMode::Failure && mode != OtherPhase(ResultMode::Failure))
         QCOMPARE(tone.Tones().size(), 0);
 }
 
@@ -158,7 +169,7 @@ void ResultDlgTest::failureBeepsOnEveryRedPhase()
     CWatchingTonePlayer tone;
     CResultDlg dialog(tone);
     tone.Watch(&dialog);
-    dialog.SetParameters(LangText(TextId::kVerificationFailed), 1);
+    dialog.SetParameters(LangText(TextId::kVerificationFailed), ResultMode::Failure);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -169,7 +180,7 @@ void ResultDlgTest::failureBeepsOnEveryRedPhase()
     // Two ticks of 800 ms lie between the two beeps.
     QVERIFY2(tone.heard[1].atMs >= 1550, qPrintable(QString::number(tone.heard[1].atMs)));
     for (const CWatchingTonePlayer::Heard& heard : tone.heard) {
-        QCOMPARE(heard.mode, 1);
+        QCOMPARE(heard.mode, ResultMode::Failure);
         QCOMPARE(heard.background, kRed);
     }
 }
@@ -179,14 +190,18 @@ void ResultDlgTest::blinkFlipsOnlyTheSign()
 {
     CRecordingTonePlayer tone;
     CResultDlg dialog(tone);
-    dialog.SetParameters(LangText(TextId::kUnregisteredFingerprint), 1);
+    dialog.SetParameters(LangText(TextId::kUnregisteredFingerprint), ResultMode::Failure);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const ResultMode dark = OtherPhase(ResultMode::Failure);
     const struct {
-        std::int32_t mode;
+        ResultMode mode;
         QColor background;
         qsizetype tones;
-    } phases[] = {{-1, DefaultBackground(), 1}, {1, kRed, 2}, {-1, DefaultBackground(), 2}, {1, kRed, 3}};
+    } phases[] = {{dark, DefaultBackground(), 1},
+                  {ResultMode::Failure, kRed, 2},
+                  {dark, DefaultBackground(), 2},
+                  {ResultMode::Failure, kRed, 3}};
     for (const auto& phase : phases) {
         Tick(dialog);
         QCOMPARE(dialog.Mode(), phase.mode);
@@ -202,7 +217,7 @@ void ResultDlgTest::movedCounterClosesAtTheNextTick()
     CRecordingTonePlayer tone;
     std::uint32_t images = 41;
     CResultDlg dialog(tone);
-    dialog.SetParameters(LangText(TextId::kDuplicatesAreFound), 3, &images);
+    dialog.SetParameters(LangText(TextId::kDuplicatesAreFound), ResultMode::Notice, &images);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     Tick(dialog);
@@ -248,7 +263,7 @@ void ResultDlgTest::closes()
     QFETCH(bool, closes);
     CRecordingTonePlayer tone;
     CResultDlg dialog(tone);
-    dialog.SetParameters(LangText(TextId::kVerificationFailed), 1);
+    dialog.SetParameters(LangText(TextId::kVerificationFailed), ResultMode::Failure);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     act(dialog);
@@ -271,7 +286,7 @@ void ResultDlgTest::shownModallyWithFocus()
         offset = dialog->geometry().center() - owner.geometry().center();
         QTest::keyClick(dialog, Qt::Key_A);
     });
-    ShowResult(&owner, tone, LangText(TextId::kVerificationFailed), 1);
+    ShowResult(&owner, tone, LangText(TextId::kVerificationFailed), ResultMode::Failure);
     QVERIFY(*answered);
     QVERIFY(focused);
     QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1 %2").arg(offset.x()).arg(offset.y())));

@@ -77,7 +77,9 @@ private:
                 if (!window)
                     return;
                 if (auto* result = qobject_cast<CResultDlg*>(window.data())) {
-                    results << QStringLiteral("%1|%2").arg(result->Mode()).arg(result->Text());
+                    results << QStringLiteral("%1|%2")
+                                   .arg(static_cast<std::int32_t>(result->Mode()))
+                                   .arg(result->Text());
                     if (onResult)
                         onResult(result);
                     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../db/TestDatabase.h"
+#include "TestDatabase.h"
 #include "PrintSamples.h"
 
 #include "app/LangText.h"

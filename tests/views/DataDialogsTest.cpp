@@ -76,7 +76,7 @@ void PickNextEntry(QComboBox& list)
 
 QString Unknown()
 {
-    return LangText(kUnknownText);
+    return LangText(TextId::kUNKNOWN);
 }
 
 QString Sql(CViewFixture& fixture, const QString& text)

@@ -260,16 +260,21 @@ private slots:
         CManagerData data(run.fixture);
         CFingerprintView view(run.fixture.app);
         auto& prompter = run.fixture.services.prompter;
+        // A wizard that captured nothing: the mode is kept, nothing stored, nothing to tell.
+        std::int32_t startedOn = 0;
+        run.fixture.app.enrolment.enrolHand = [&](QWidget*, std::uint8_t mode, std::int32_t) {
+            startedOn = mode;
+            return std::vector<EnrolledFingerprint>{};
+        };
         view.AddFingerprints(kAddBothHands);
+        QCOMPARE(startedOn, kAddBothHands);
         QCOMPARE(view.Button("addFingerprintsButton")->text(), QStringLiteral("Add &both hands"));
         QCOMPARE(run.fixture.settings.addFingerprintsMode, kAddBothHands);
-        QVERIFY2(prompter.ShowedOnlyMessage(QString(), QStringLiteral("This command needs the hand enrolment wizard, which is not available yet.")),
-                 qPrintable(prompter.Transcript()));
+        QVERIFY2(prompter.Calls().isEmpty(), qPrintable(prompter.Transcript()));
 
         // A hand: each fingerprint is stored on its own, a failed one does not stop the next.
         auto sample = std::make_shared<CFingerSample>();
         const bool realPrint = ExtractPrint("101_1.tif", *sample);
-        std::int32_t startedOn = 0;
         run.fixture.app.enrolment.enrolHand = [&](QWidget*, std::uint8_t mode, std::int32_t) {
             startedOn = mode;
             const FingerprintRecord left{1, 2, data.green, 0, QStringLiteral("left index")};

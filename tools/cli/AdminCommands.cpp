@@ -8,6 +8,7 @@
 
 #include "app/LangText.h"
 #include "app/PasswordRecord.h"
+#include "app/TextIds.h"
 
 #include <unistd.h>
 
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr int kImportFailedText = 5134;       // "Error importing database"
-constexpr int kWrongPasswordText = 5267;      // "Wrong password"
-constexpr int kPasswordNotChangedText = 5094; // "Can not change password"
 constexpr const char* kEventTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 } // namespace
@@ -71,7 +69,7 @@ int RunImportCommand(const CommandArgs& args)
     if (!cli.OpenForChanges())
         return 2;
     if (cli.Database().LastImportResult() < 0)
-        return Fail(LangText(kImportFailedText));
+        return Fail(LangText(TextId::kErrorImportingDatabase));
     if (terminal)
         cli.Database().SetProgress([](const QString& text) {
             std::fprintf(stderr, "\r%s", text.toLocal8Bit().constData());
@@ -79,7 +77,7 @@ int RunImportCommand(const CommandArgs& args)
     const int result = cli.Database().ImportVersion13(false);
     if (terminal)
         std::fputc('\n', stderr);
-    return result < 0 ? Fail(LangText(kImportFailedText)) : 0;
+    return result < 0 ? Fail(LangText(TextId::kErrorImportingDatabase)) : 0;
 }
 
 int RunPasswordCommand(const CommandArgs& args)
@@ -103,7 +101,7 @@ int RunPasswordCommand(const CommandArgs& args)
     case PasswordRecordState::Valid: {
         QByteArray old;
         if (!ReadSecretLine("Old database modification password: ", old) || !PasswordMatches(record, old))
-            return Fail(LangText(kWrongPasswordText));
+            return Fail(LangText(TextId::kWrongPassword));
         break;
     }
     }
@@ -116,7 +114,7 @@ int RunPasswordCommand(const CommandArgs& args)
     case PasswordWrite::Written:
         return 0;
     case PasswordWrite::NotCreated:
-        return Fail(LangText(kPasswordNotChangedText));
+        return Fail(LangText(TextId::kCanNotChangePassword));
     case PasswordWrite::Failed:
         break;
     }

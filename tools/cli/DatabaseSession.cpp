@@ -5,18 +5,13 @@
 #include "app/LangText.h"
 #include "app/PasswordRecord.h"
 #include "app/ProgramFolder.h"
+#include "app/TextIds.h"
 #include "db/ConnectionString.h"
 
 #include <QFile>
 
 #include <charconv>
 #include <cstdio>
-
-namespace {
-
-constexpr int kWrongPasswordText = 5267; // "Wrong password"
-
-} // namespace
 
 CCliDatabase::CCliDatabase() : m_session(CurrentCliSession()) {}
 
@@ -132,7 +127,7 @@ bool CheckModificationPassword()
     }
     QByteArray entered;
     if (!ReadSecretLine("Database modification password: ", entered) || !PasswordMatches(record, entered)) {
-        Fail(LangText(kWrongPasswordText));
+        Fail(LangText(TextId::kWrongPassword));
         return false;
     }
     return true;

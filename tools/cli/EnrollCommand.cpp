@@ -7,6 +7,7 @@
 #include "SampleFiles.h"
 
 #include "app/LangText.h"
+#include "app/TextIds.h"
 #include "enroll/Enrollment.h"
 #include "match/EngineSettings.h"
 #include "match/FingerSample.h"
@@ -63,9 +64,9 @@ int RunEnrollCommand(const CommandArgs& args)
         EnrollFingerprint(database, target, std::span(extracted).first(count), cli.Session().engine);
     switch (outcome.result) {
     case EnrollResult::Enrolled: std::printf("%d\n", outcome.FPID); return 0;
-    case EnrollResult::EvaluationFailed: return Fail(LangText(kEvaluationFailedText));
+    case EnrollResult::EvaluationFailed: return Fail(LangText(TextId::kEvaluationFailed));
     // A target that passed the check above and is refused now was changed meanwhile (its person
     // deleted while the images were read): the fingerprint was not added.
-    default: return Fail(LangText(kFingerprintNotAddedText));
+    default: return Fail(LangText(TextId::kFailedToAddPersonFingerprint));
     }
 }

@@ -6,13 +6,11 @@
 #include "TextOutput.h"
 
 #include "app/LangText.h"
+#include "app/TextIds.h"
 
 #include <cstdio>
 
 namespace {
-
-constexpr int kPersonNotAddedText = 5143;        // "Failed to add new person."
-constexpr int kPersonNotDeletedText = 5202;      // "Person fingerprints deletion failed"
 
 QString Text(const CArguments& arguments, const char* name)
 {
@@ -34,7 +32,7 @@ int AddPerson(const CommandArgs& args)
     person.SURNAME = Text(arguments, "--surname");
     person.PERDESC = Text(arguments, "--desc");
     if (cli.Database().AddPerson(person) < 0)
-        return Fail(LangText(kPersonNotAddedText));
+        return Fail(LangText(TextId::kFailedToAddNewPerson));
     std::printf("%d\n", person.PERID);
     return 0;
 }
@@ -100,6 +98,6 @@ int RunDeletePersonCommand(const CommandArgs& args)
         return 2;
     // The person with its fingerprints and the events that name it, together.
     if (database.DeletePerson(person) < 0)
-        return Fail(LangText(kPersonNotDeletedText));
+        return Fail(LangText(TextId::kPersonFingerprintsDeletionFailed));
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "app/Clock.h"
 #include "app/LangText.h"
+#include "app/TextIds.h"
 #include "db/IdentificationReport.h"
 #include "match/EngineSettings.h"
 #include "match/FingerSample.h"
@@ -31,7 +32,7 @@ bool ReportEvent(EventResult event)
     if (event == EventResult::ReadOnly)
         Fail(QStringLiteral("the event is not logged: the database is read-only"));
     if (event == EventResult::Failed) {
-        Fail(LangText(kEventNotAddedText), kError);
+        Fail(LangText(TextId::kFailedToAddEvent), kError);
         return false;
     }
     return true;
@@ -64,9 +65,9 @@ int RunIdentifyCommand(const CommandArgs& args)
     const IdentificationOutcome outcome =
         IdentifyFingerprint(database, probe, hand, finger, clock, engine);
     if (outcome.result == IdentifyResult::SearchFailed)
-        return Fail(LangText(kSearchFailedText), kError);
+        return Fail(LangText(TextId::kFingerprintSearchFailed), kError);
     if (outcome.result == IdentifyResult::NotFound) {
-        PrintText(LangText(kUnregisteredText) + QLatin1Char('\n'));
+        PrintText(LangText(TextId::kUnregisteredFingerprint) + QLatin1Char('\n'));
         return kNotFound;
     }
     // The operator's texts are escaped for the terminal, so the report is made again from them.
@@ -76,7 +77,7 @@ int RunIdentifyCommand(const CommandArgs& args)
         return kError;
     PrintText(PersonFoundText(shown) + QLatin1Char('\n'));
     if (outcome.duplicates)
-        PrintText(LangText(kDuplicatesText) + QLatin1Char('\n'));
+        PrintText(LangText(TextId::kDuplicatesAreFound) + QLatin1Char('\n'));
     return kFound;
 }
 
@@ -105,7 +106,9 @@ int RunVerifyCommand(const CommandArgs& args)
     const CLocalClock clock;
     const VerificationOutcome outcome = VerifyFingerprint(database, probe, perid, fpid, clock, engine);
     if (outcome.result == VerifyResult::Failed)
-        return Fail(LangText(arguments.Has("--fpid") ? kNotSelectedText : kNoFingerprintsText), kError);
+        return Fail(LangText(arguments.Has("--fpid") ? TextId::kFingerprintsAreNotUpdatedOrNot
+                                                     : TextId::kVerificationErrorOrPersonHaveNot),
+                    kError);
     if (outcome.result == VerifyResult::NotVerified) {
         std::puts("not verified");
         return ReportEvent(outcome.event) ? kNotFound : kError;
