@@ -101,7 +101,7 @@ void SetButtonText(QAbstractButton* button, std::int32_t text)
 
 CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintStart& start, bool rescanOnly,
                                  QWidget* parent)
-    : QDialog(parent), m_app(app), m_kind(kind), m_rescanOnly(kind == Kind::Modify && rescanOnly),
+    : QDialog(parent), m_app(app), m_captureHold(app.services.capture), m_kind(kind), m_rescanOnly(kind == Kind::Modify && rescanOnly),
       m_qualityControl(app.settings.qualityControlEnrollment), m_target(std::make_shared<CFingerSample>()),
       m_startPerson(start.PERID), m_fpid(start.FPID)
 {
@@ -163,7 +163,7 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
 
     auto* features = m_controls.Get<QCheckBox>("featuresCheck");
     features->setChecked(m_app.settings.showFeatures);
-    m_app.services.capture.SetCaptureTarget(&m_image, this);
+    m_captureHold.Hold(&m_image, this);
     if (UsesUareU()) {
         // Images come only by delivery when the operator puts a finger on the reader.
         Button("scanButton")->setEnabled(false);
@@ -185,8 +185,7 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
 CFingerprintDlg::~CFingerprintDlg()
 {
     // No image may be delivered into a closed dialog.
-    if (m_app.services.capture.TargetSink() == this)
-        m_app.services.capture.SetCaptureTarget(nullptr, nullptr);
+    m_captureHold.Release();
 }
 
 QAbstractButton* CFingerprintDlg::Button(const char* objectName) const
@@ -378,7 +377,7 @@ void CFingerprintDlg::ValidateQualityOfSample()
     const auto source = static_cast<ImageSource>(m_controls.Get<QComboBox>("sourceList")->currentIndex());
     ValidateQuality(this, m_app, *m_target, source == ImageSource::Scanner ? source : ImageSource::File);
     // The reader's capture dialog took the images while it was open; they are ours again.
-    m_app.services.capture.SetCaptureTarget(&m_image, this);
+    m_captureHold.Hold(&m_image, this);
 }
 
 void CFingerprintDlg::VerifyDuplicatesOfSample()

@@ -2,6 +2,7 @@
 
 #include "app/DialogTable.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTargetScope.h"
 #include "enroll/EnrolmentSeries.h"
 #include "image/GIA.h"
 
@@ -88,6 +89,7 @@ private:
     QAbstractButton* Button(const char* objectName) const;
 
     CAppContext& m_app;
+    CCaptureTargetScope m_captureHold;
     Kind m_kind;
     bool m_rescanOnly;
     bool m_qualityControl;

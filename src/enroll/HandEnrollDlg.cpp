@@ -190,7 +190,7 @@ WizardScales MeasureWizardScales(const CDialogUnits& units)
 
 CHandEnrollDlg::CHandEnrollDlg(CAppContext& app, std::int32_t firstFinger, std::int32_t lastFinger,
                                HandEnrollResult& result, HandEnrollOptions options, QWidget* parent)
-    : QDialog(parent), m_app(app), m_result(result), m_options(std::move(options)),
+    : QDialog(parent), m_app(app), m_captureHold(app.services.capture), m_result(result), m_options(std::move(options)),
       m_capture(m_options.capture != nullptr ? *m_options.capture : ProgramCaptureContext()),
       m_qualityControl(app.settings.qualityControlEnrollment), m_first(firstFinger), m_last(lastFinger),
       m_current(firstFinger), m_previous(firstFinger), m_scanner(WizardPort(m_options, app.settings)),
@@ -206,7 +206,7 @@ CHandEnrollDlg::CHandEnrollDlg(CAppContext& app, std::int32_t firstFinger, std::
     m_controls.Get<QLabel>("statusText")->setWordWrap(true);
     m_controls.Get<QLabel>("maxLabel")->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_app.services.capture.SetCaptureTarget(&m_scanner.Image(), this);
+    m_captureHold.Hold(&m_scanner.Image(), this);
     if (UsesUareU()) {
         Button("scanButton")->hide();
         Button("settingsCheck")->hide();
@@ -270,8 +270,7 @@ CHandEnrollDlg::~CHandEnrollDlg()
     if (LiveViewRunning())
         StopLiveView();
     // No image may be delivered into a closed wizard.
-    if (m_app.services.capture.TargetSink() == this)
-        m_app.services.capture.SetCaptureTarget(nullptr, nullptr);
+    m_captureHold.Release();
     if (m_opened && !UsesUareU() &&
         WriteScannerSettings(ScannerSettingsPath(),
                              {m_brightnessPosition, m_contrastPosition}) != SmallFileWrite::Written)

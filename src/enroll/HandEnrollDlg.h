@@ -3,6 +3,7 @@
 #include "app/DialogTable.h"
 #include "capture/CaptureLoop.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTargetScope.h"
 #include "capture/CompaqScanner.h"
 #include "enroll/EnrolmentSeries.h"
 #include "image/ImageCanvas.h"
@@ -120,6 +121,7 @@ private:
     void SetButtonText(const char* objectName, std::int32_t text);
 
     CAppContext& m_app;
+    CCaptureTargetScope m_captureHold;
     HandEnrollResult& m_result;
     HandEnrollOptions m_options;
     CaptureContext& m_capture;
