@@ -7,6 +7,7 @@
 #include "image/ImageCanvas.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 #include <chrono>
 
@@ -34,18 +35,11 @@ QRect RectOf(std::int32_t left, std::int32_t top, std::int32_t right, std::int32
 }
 
 // The equivalent of invalidating without erasing and posting a paint message: the update is
-// queued into the window's thread and dropped when the window has gone.
+// queued into the window's thread and dropped there when the window has gone.
 void Repaint(const CaptureWindow& view, const QRect& rect)
 {
-    QWidget* window = view.window.data();
-    if (window == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        window, [target = QPointer<QWidget>(window), rect] {
-            if (target)
-                target->update(rect);
-        },
-        Qt::QueuedConnection);
+    if (view.repaint)
+        QMetaObject::invokeMethod(view.repaint.get(), "Update", Qt::QueuedConnection, Q_ARG(QRect, rect));
 }
 
 bool Freezes(const CaptureSetup& setup, const CGIA& image)
@@ -54,6 +48,24 @@ bool Freezes(const CaptureSetup& setup, const CGIA& image)
 }
 
 } // namespace
+
+void CLiveViewRepaint::Update(QRect rect)
+{
+    if (m_window)
+        m_window->update(rect);
+}
+
+std::shared_ptr<CLiveViewRepaint> MakeLiveViewRepaint(QWidget* window)
+{
+    // The capture thread usually lets go last, when it ends: the repaint is then deleted on
+    // the GUI thread, after the updates it queued.
+    return std::shared_ptr<CLiveViewRepaint>(new CLiveViewRepaint(window), [](CLiveViewRepaint* repaint) {
+        if (QThread::currentThread() == repaint->thread())
+            delete repaint;
+        else
+            repaint->deleteLater();
+    });
+}
 
 QRect ScanLoopPaintRect(double scaleX, double scaleY)
 {
@@ -146,13 +158,13 @@ void WizardLoop(CaptureContext& context, CaptureRun& run, const CaptureWindow& v
 
 bool StartScanDialogLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas)
 {
-    const CaptureWindow view{QPointer<QWidget>(dialog), &canvas};
+    const CaptureWindow view{MakeLiveViewRepaint(dialog), &canvas};
     return StartCapture(context, [view](CaptureContext& c, CaptureRun& run) { ScanDialogLoop(c, run, view); });
 }
 
 bool StartWizardLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas, ICaptureWizard& wizard)
 {
-    const CaptureWindow view{QPointer<QWidget>(dialog), &canvas};
+    const CaptureWindow view{MakeLiveViewRepaint(dialog), &canvas};
     return StartCapture(context, [view, &wizard](CaptureContext& c, CaptureRun& run) {
         WizardLoop(c, run, view, wizard);
     });
