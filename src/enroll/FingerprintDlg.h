@@ -4,6 +4,7 @@
 #include "capture/CaptureTarget.h"
 #include "capture/CaptureTargetScope.h"
 #include "enroll/EnrolmentSeries.h"
+#include "enroll/SeriesIndicator.h"
 #include "image/GIA.h"
 
 #include <QDialog>
@@ -76,8 +77,6 @@ private:
     void SampleStep(std::int32_t sourceKind);
     void ShowSeries(SeriesState state);
     void SetServiceButtonsEnabled(bool enabled);
-    void ShowIndicator(int counter);
-    void ShowEvaluation(bool shown, bool succeeded);
     void Redraw();
     // OK's choice of the person: true to go on, false to stay in the dialog.
     bool ChoosePerson();
@@ -102,6 +101,7 @@ private:
     CGIA m_features;
     std::shared_ptr<CFingerSample> m_target;
     CEnrolmentSeries m_series;
+    CSeriesIndicator m_indicator;
     bool m_fromScanner = false;
     bool m_imageChanged = false;
     std::int32_t m_startPerson = -1;

@@ -13,7 +13,6 @@
 #include "capture/ScannerSettingsFile.h"
 #include "enroll/HandEnrollDialogs.h"
 #include "enroll/HandEnrollResult.h"
-#include "enroll/SeriesIcons.h"
 #include "image/DrawPicture.h"
 #include "image/RgbBitmap.h"
 #include "search/TonePlayer.h"
@@ -110,7 +109,6 @@ constexpr ControlEntry kControls[] = {
 };
 constexpr DialogLayout kLayout = {kDialog, {}, kControls};
 
-constexpr const char* kSampleIcons[] = {"sample1Icon", "sample2Icon", "sample3Icon"};
 // The Control group, below the window's edge while Settings>> is off.
 constexpr const char* kSettingsControls[] = {"settingsGroup",    "minLabel",      "maxLabel",       "brightnessLabel",
                                              "brightnessSlider", "contrastLabel", "contrastSlider", "defaultsButton"};
@@ -203,7 +201,6 @@ CHandEnrollDlg::CHandEnrollDlg(CAppContext& app, std::int32_t firstFinger, std::
     m_fingerList = lists.fingers;
     m_handList->List().hide();
     m_fingerList->List().hide();
-    m_controls.Get<QLabel>("statusText")->setWordWrap(true);
     m_controls.Get<QLabel>("maxLabel")->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_captureHold.Hold(&m_scanner.Image(), this);
@@ -339,18 +336,8 @@ void CHandEnrollDlg::PlaceControls()
 {
     for (const ControlEntry& entry : kControls)
         m_controls.Find(QString::fromLatin1(entry.objectName))->setGeometry(ScaledRect(entry.rect, m_scales));
-    const CDialogUnits units(font());
-    const int icon = units.ToPixelsX(kIconUnits);
-    for (int i = 0; i < kSeriesLength; ++i) {
-        auto* label = m_controls.Get<QLabel>(kSampleIcons[i]);
-        label->setPixmap(SampleIcon(i + 1, icon));
-        label->setAccessibleName(LangText(kCurrentSample) + QLatin1Char(' ') + QString::number(i + 1));
-    }
-    m_controls.Get<QLabel>("failedIcon")->setPixmap(EvaluationIcon(false, icon));
-    m_controls.Get<QLabel>("failedIcon")->setAccessibleName(LangText(kEvaluationFailed));
-    m_controls.Get<QLabel>("successfulIcon")->setPixmap(EvaluationIcon(true, icon));
-    m_controls.Get<QLabel>("successfulIcon")->setAccessibleName(LangText(kEvaluationSuccessful));
-    ClearSeriesDisplay();
+    m_indicator.Attach(m_controls, CDialogUnits(font()).ToPixelsX(kIconUnits), m_qualityControl);
+    m_indicator.Clear();
     // What lies outside the window is hidden, so that the keyboard does not reach it.
     for (const char* name : kIndicatorControls)
         m_controls.Find(QString::fromLatin1(name))->setVisible(m_qualityControl);
@@ -585,34 +572,14 @@ void CHandEnrollDlg::ShowSeries()
     const SeriesState state = m_series.State();
     const bool evaluated = m_evaluationDone && state != SeriesState::Collecting;
     const bool succeeded = state == SeriesState::Succeeded;
-    m_controls.Get<QLabel>("failedIcon")->setVisible(evaluated && !succeeded);
-    m_controls.Get<QLabel>("successfulIcon")->setVisible(evaluated && succeeded);
-    SetControlText(*m_controls.Get<QLabel>("statusText"),
-                   evaluated ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
-    for (int i = 0; i < kSeriesLength; ++i)
-        m_controls.Get<QLabel>(kSampleIcons[i])->setVisible(m_series.Count() == i + 1);
-}
-
-void CHandEnrollDlg::ClearSeriesDisplay()
-{
-    for (const char* name : kSampleIcons)
-        m_controls.Get<QLabel>(name)->hide();
-    m_controls.Get<QLabel>("failedIcon")->hide();
-    m_controls.Get<QLabel>("successfulIcon")->hide();
-    m_controls.Get<QLabel>("statusText")->clear();
+    m_indicator.ShowEvaluation(evaluated, succeeded);
+    m_indicator.ShowCount(m_series.Count());
 }
 
 void CHandEnrollDlg::ClearEvaluation()
 {
     m_evaluationShown = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_controls.Get<QLabel>("failedIcon")->hide();
-            m_controls.Get<QLabel>("successfulIcon")->hide();
-            m_controls.Get<QLabel>("statusText")->clear();
-        },
-        Qt::AutoConnection);
+    QMetaObject::invokeMethod(this, [this] { m_indicator.ClearEvaluation(); }, Qt::AutoConnection);
 }
 
 void CHandEnrollDlg::TakeSample(const CGIA& image)
@@ -655,7 +622,7 @@ void CHandEnrollDlg::StoreCurrentFinger()
 void CHandEnrollDlg::Next()
 {
     if (m_qualityControl)
-        ClearSeriesDisplay();
+        m_indicator.Clear();
     Button("nextButton")->setEnabled(false);
     m_previous = m_current;
     StoreCurrentFinger();
@@ -691,7 +658,7 @@ void CHandEnrollDlg::Skip()
     if (!UsesUareU() && LiveViewRunning())
         StopLiveView();
     if (m_qualityControl) {
-        ClearSeriesDisplay();
+        m_indicator.Clear();
         m_series.Reset();
         m_evaluationDone = false;
     }

@@ -6,6 +6,7 @@
 #include "capture/CaptureTargetScope.h"
 #include "capture/CompaqScanner.h"
 #include "enroll/EnrolmentSeries.h"
+#include "enroll/SeriesIndicator.h"
 #include "image/ImageCanvas.h"
 #include "match/EngineSettings.h"
 
@@ -105,7 +106,6 @@ private:
     // The sample step on a picture; `counts`: it counts even without a minutia.
     void SampleStep(const CGIA& image, bool counts);
     void ShowSeries();
-    void ClearSeriesDisplay();
     void StoreCurrentFinger();
     void MoveToNextFinger(bool stored);
     bool StartLiveView();
@@ -154,6 +154,7 @@ private:
 
     // The series of the current finger; the capture thread adds to it while a live view runs.
     CEnrolmentSeries m_series;
+    CSeriesIndicator m_indicator;
     // What the capture thread extracts and merges with, taken when the live view starts.
     EngineSettings m_engine;
     std::int32_t m_threshold = 0;
