@@ -13,8 +13,8 @@
 #include "capture/ScannerSettingsFile.h"
 #include "enroll/HandEnrollDialogs.h"
 #include "enroll/HandEnrollResult.h"
+#include "enroll/WizardHands.h"
 #include "image/DrawPicture.h"
-#include "image/RgbBitmap.h"
 #include "search/TonePlayer.h"
 #include "views/FingerCombo.h"
 #include "views/HandCombo.h"
@@ -47,28 +47,12 @@ constexpr double kMinScaleX = 1.5;
 constexpr double kMinScaleY = 1.6;
 constexpr int kScaleUnits = 100;
 
-// The hand pictures: both hands in one bitmap, the left hand in its left half.
-constexpr int kPictureWidth = 350;
-constexpr int kPictureHeight = 200;
-constexpr int kHandWidth = 175;
 // The picture box between the hands and the area the hands and the box share, in dialog units.
 constexpr double kBoxLeft = 117;
 constexpr double kBoxRight = 233;
 constexpr double kBoxBottom = 123;
 constexpr double kPictureAreaRight = 350;
 
-// Where a fingertip lies in the bitmaps (x0, y0, x1, y1, rows counted from the bottom as
-// stored, ends excluded) and where it goes on its hand's picture (x, y the same way).
-struct FingerHighlight {
-    int x0, y0, x1, y1;
-    int toX, toY;
-};
-constexpr FingerHighlight kHighlights[] = {
-    {102, 60, 160, 117, 102, 60}, {83, 150, 121, 200, 83, 150}, {55, 150, 83, 200, 55, 150},
-    {29, 150, 55, 200, 29, 150},  {0, 150, 29, 200, 0, 150},    {184, 60, 236, 117, 9, 60},
-    {222, 150, 259, 200, 47, 150}, {259, 150, 289, 200, 84, 150}, {289, 150, 317, 200, 114, 150},
-    {317, 150, 348, 200, 142, 150},
-};
 constexpr std::int32_t kFingersPerHand = 5;
 
 // Tones of an evaluation: a short high one for success, a long low one for failure.
@@ -127,44 +111,6 @@ QRect ScaledRect(const QRect& units, const WizardScales& scales)
     const int top = Pixels(units.y(), scales.y);
     return QRect(left, top, Pixels(units.x() + units.width(), scales.x) - left,
                  Pixels(units.y() + units.height(), scales.y) - top);
-}
-
-// The picture of a bitmap with rows top first, as the painter wants it.
-QImage ToImage(const RgbBitmap& bitmap)
-{
-    QImage image(bitmap.width, bitmap.height, QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(bitmap.height - 1 - y));
-        for (int x = 0; x < bitmap.width; ++x)
-            row[x] = 0xFF000000u | bitmap.Pixel(x, y);
-    }
-    return image;
-}
-
-// One of the three pictures from the program folder; empty when it cannot be read or is not
-// the size of the hand pictures.
-QImage ReadHandPicture(const char* name)
-{
-    const SmallFileContent file = ReadSmallFile(ProgramFile(QString::fromLatin1(name)));
-    RgbBitmap bitmap;
-    if (file.state != SmallFileState::Read ||
-        !ReadRgbBitmap({reinterpret_cast<const std::uint8_t*>(file.bytes.constData()), std::size_t(file.bytes.size())},
-                       bitmap) ||
-        bitmap.width != kPictureWidth || bitmap.height != kPictureHeight)
-        return {};
-    return ToImage(bitmap);
-}
-
-// The left (0) or right (1) half of a picture of both hands.
-QImage HandHalf(const QImage& both, int hand)
-{
-    return both.copy(hand * kHandWidth, 0, kHandWidth, kPictureHeight);
-}
-
-// Finger numbers 1..5 are the left hand's (HAND 1), 6..10 the right hand's (HAND 2).
-int HandOf(std::int32_t finger)
-{
-    return finger <= kLastLeftFinger ? 0 : 1;
 }
 
 std::unique_ptr<IParallelPort> WizardPort(HandEnrollOptions& options, const AppSettings& settings)
@@ -316,7 +262,7 @@ bool CHandEnrollDlg::LiveViewRunning() const
 
 QPoint CHandEnrollDlg::PicturePosition(int hand) const
 {
-    return hand == 0 ? QPoint(Pixels(kBoxLeft, m_scales.x) - kHandWidth, 0) : QPoint(Pixels(kBoxRight, m_scales.x), 0);
+    return hand == 0 ? QPoint(Pixels(kBoxLeft, m_scales.x) - kHandPictureWidth, 0) : QPoint(Pixels(kBoxRight, m_scales.x), 0);
 }
 
 bool CHandEnrollDlg::LoadHandPictures()
@@ -360,15 +306,7 @@ void CHandEnrollDlg::Highlight()
 {
     const std::int32_t n = m_current;
     const int hand = HandOf(n);
-    const FingerHighlight& area = kHighlights[n - 1];
-    QImage picture = HandHalf(m_on, hand);
-    {
-        // Rows of the table count from the bottom; the painter's from the top.
-        const QRect from(area.x0, kPictureHeight - area.y1, area.x1 - area.x0, area.y1 - area.y0);
-        QPainter painter(&picture);
-        painter.drawImage(QPoint(area.toX, kPictureHeight - area.toY - from.height()), m_selected, from);
-    }
-    m_hands[hand] = picture;
+    m_hands[hand] = HighlightedHand(m_on, m_selected, n);
     const std::int32_t handCode = hand + 1;
     const std::int32_t fingerCode = (n - 1) % kFingersPerHand + 1;
     const auto description = [](CCodeCombo& list, std::int32_t code) {
