@@ -7,7 +7,6 @@
 #include "image/ImageCanvas.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 #include <chrono>
 
@@ -57,14 +56,11 @@ void CLiveViewRepaint::Update(QRect rect)
 
 std::shared_ptr<CLiveViewRepaint> MakeLiveViewRepaint(QWidget* window)
 {
-    // The capture thread usually lets go last, when it ends: the repaint is then deleted on
-    // the GUI thread, after the updates it queued.
-    return std::shared_ptr<CLiveViewRepaint>(new CLiveViewRepaint(window), [](CLiveViewRepaint* repaint) {
-        if (QThread::currentThread() == repaint->thread())
-            delete repaint;
-        else
-            repaint->deleteLater();
-    });
+    // Deleted later, whichever thread lets go last: deleted at once, it would take the updates
+    // still queued for it along (a loop that freezes on its first frame may end before the
+    // dialog's own reference goes), and the frozen picture would never be painted.
+    return std::shared_ptr<CLiveViewRepaint>(new CLiveViewRepaint(window),
+                                             [](CLiveViewRepaint* repaint) { repaint->deleteLater(); });
 }
 
 QRect ScanLoopPaintRect(double scaleX, double scaleY)
