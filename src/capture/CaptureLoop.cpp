@@ -6,6 +6,7 @@
 #include "image/GIA.h"
 #include "image/ImageCanvas.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <chrono>
@@ -56,11 +57,16 @@ void CLiveViewRepaint::Update(QRect rect)
 
 std::shared_ptr<CLiveViewRepaint> MakeLiveViewRepaint(QWidget* window)
 {
-    // Deleted later, whichever thread lets go last: deleted at once, it would take the updates
-    // still queued for it along (a loop that freezes on its first frame may end before the
-    // dialog's own reference goes), and the frozen picture would never be painted.
-    return std::shared_ptr<CLiveViewRepaint>(new CLiveViewRepaint(window),
-                                             [](CLiveViewRepaint* repaint) { repaint->deleteLater(); });
+    // Deleted by a queued call behind the updates queued for it, whichever thread lets go last:
+    // deleted at once (or by deleteLater, which an event loop may take ahead of other events)
+    // it would take them along, and a frozen picture would never be painted.
+    return std::shared_ptr<CLiveViewRepaint>(new CLiveViewRepaint(window), [](CLiveViewRepaint* repaint) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr)
+            delete repaint;
+        else
+            QMetaObject::invokeMethod(application, [repaint] { delete repaint; }, Qt::QueuedConnection);
+    });
 }
 
 QRect ScanLoopPaintRect(double scaleX, double scaleY)
