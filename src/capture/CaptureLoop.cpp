@@ -57,15 +57,15 @@ void CLiveViewRepaint::Update(QRect rect)
 
 std::shared_ptr<CLiveViewRepaint> MakeLiveViewRepaint(QWidget* window)
 {
-    // Deleted by a queued call behind the updates queued for it, whichever thread lets go last:
-    // deleted at once (or by deleteLater, which an event loop may take ahead of other events)
-    // it would take them along, and a frozen picture would never be painted.
+    // Whichever thread lets go last, the deletion is queued by name behind the updates queued
+    // for it: deleted at once, or by a deleteLater of the capture thread (which an event loop
+    // may take ahead of other events), it would take them along, and a frozen picture would
+    // never be painted.
     return std::shared_ptr<CLiveViewRepaint>(new CLiveViewRepaint(window), [](CLiveViewRepaint* repaint) {
-        QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr)
+        if (QCoreApplication::instance() == nullptr)
             delete repaint;
         else
-            QMetaObject::invokeMethod(application, [repaint] { delete repaint; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(repaint, "deleteLater", Qt::QueuedConnection);
     });
 }
 
