@@ -6,7 +6,6 @@
 #include "image/GIA.h"
 #include "image/ImageCanvas.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <chrono>
@@ -38,8 +37,8 @@ QRect RectOf(std::int32_t left, std::int32_t top, std::int32_t right, std::int32
 // queued into the window's thread and dropped there when the window has gone.
 void Repaint(const CaptureWindow& view, const QRect& rect)
 {
-    if (view.repaint)
-        QMetaObject::invokeMethod(view.repaint.get(), "Update", Qt::QueuedConnection, Q_ARG(QRect, rect));
+    if (view.repaint != nullptr)
+        QMetaObject::invokeMethod(view.repaint, "Update", Qt::QueuedConnection, Q_ARG(QRect, rect));
 }
 
 bool Freezes(const CaptureSetup& setup, const CGIA& image)
@@ -55,18 +54,15 @@ void CLiveViewRepaint::Update(QRect rect)
         m_window->update(rect);
 }
 
-std::shared_ptr<CLiveViewRepaint> MakeLiveViewRepaint(QWidget* window)
+CLiveViewRepaint* LiveViewRepaint(QWidget* window)
 {
-    // Whichever thread lets go last, the deletion is queued by name behind the updates queued
-    // for it: deleted at once, or by a deleteLater of the capture thread (which an event loop
-    // may take ahead of other events), it would take them along, and a frozen picture would
-    // never be painted.
-    return std::shared_ptr<CLiveViewRepaint>(new CLiveViewRepaint(window), [](CLiveViewRepaint* repaint) {
-        if (QCoreApplication::instance() == nullptr)
-            delete repaint;
-        else
-            QMetaObject::invokeMethod(repaint, "deleteLater", Qt::QueuedConnection);
-    });
+    if (window == nullptr)
+        return nullptr;
+    // A child of the window: it goes with the window, which outlives every capture it shows
+    // (the thread is joined first), and a later capture of the same window reuses it.
+    if (auto* existing = window->findChild<CLiveViewRepaint*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new CLiveViewRepaint(window);
 }
 
 QRect ScanLoopPaintRect(double scaleX, double scaleY)
@@ -160,13 +156,13 @@ void WizardLoop(CaptureContext& context, CaptureRun& run, const CaptureWindow& v
 
 bool StartScanDialogLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas)
 {
-    const CaptureWindow view{MakeLiveViewRepaint(dialog), &canvas};
+    const CaptureWindow view{LiveViewRepaint(dialog), &canvas};
     return StartCapture(context, [view](CaptureContext& c, CaptureRun& run) { ScanDialogLoop(c, run, view); });
 }
 
 bool StartWizardLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas, ICaptureWizard& wizard)
 {
-    const CaptureWindow view{MakeLiveViewRepaint(dialog), &canvas};
+    const CaptureWindow view{LiveViewRepaint(dialog), &canvas};
     return StartCapture(context, [view, &wizard](CaptureContext& c, CaptureRun& run) {
         WizardLoop(c, run, view, wizard);
     });

@@ -6,19 +6,18 @@
 #include <QRect>
 #include <QWidget>
 
-#include <memory>
 
 class CGIA;
 class CImageCanvas;
 
 // Repaints a live view's window on the GUI thread. The capture thread calls Update by name
 // through Qt's queue, so that it reads nothing the GUI thread owns: the window is looked at
-// only there, and a window gone by then is not repainted. Made on the GUI thread; whichever
-// thread lets go of it last, it is deleted on the GUI thread, after the updates queued before.
+// only there, and a window gone by then is not repainted.
 class CLiveViewRepaint final : public QObject {
     Q_OBJECT
 public:
-    explicit CLiveViewRepaint(QWidget* window) : m_window(window) {}
+    // A child of `window`, made on the GUI thread.
+    explicit CLiveViewRepaint(QWidget* window) : QObject(window), m_window(window) {}
     Q_INVOKABLE void Update(QRect rect);
     // The window it repaints; null once that has gone.
     QWidget* Window() const { return m_window; }
@@ -33,12 +32,12 @@ private:
 // context's `frozen` is set, stops the capture as its scan button does and clears the flag.
 struct CaptureWindow {
     // Null: nothing is repainted.
-    std::shared_ptr<CLiveViewRepaint> repaint;
+    CLiveViewRepaint* repaint = nullptr;
     CImageCanvas* canvas = nullptr;
 };
 
-// The window's repaint for a loop; called on the GUI thread.
-std::shared_ptr<CLiveViewRepaint> MakeLiveViewRepaint(QWidget* window);
+// The window's repaint for a loop (null without a window); called on the GUI thread.
+CLiveViewRepaint* LiveViewRepaint(QWidget* window);
 
 // What the hand wizard's loop needs of the wizard. Every call comes from the capture thread:
 // anything that touches widgets must be queued into the wizard's thread.
