@@ -50,12 +50,13 @@ std::unique_ptr<CCompaqScanner> ProgrammedScanner(CSimulatedPort** port = nullpt
     return scanner;
 }
 
+// Counts the repaints the live view queues (for any window: the bench has one).
 class CRepaintCounter final : public QObject {
 public:
     std::int64_t calls = 0;
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::MetaCall)
+        if (event->type() == QEvent::MetaCall && qobject_cast<CLiveViewRepaint*>(receiver) != nullptr)
             ++calls;
         return false;
     }
@@ -71,7 +72,7 @@ void BM_LiveView(benchmark::State& state)
     const std::atomic<std::uint8_t> contrast{ContrastCode(kContrastDefault)};
     QWidget window;
     CRepaintCounter counter;
-    window.installEventFilter(&counter);
+    qApp->installEventFilter(&counter);
     CImageCanvas canvas;
     CaptureContext context;
     for (auto _ : state) {

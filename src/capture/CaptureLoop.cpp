@@ -34,18 +34,11 @@ QRect RectOf(std::int32_t left, std::int32_t top, std::int32_t right, std::int32
 }
 
 // The equivalent of invalidating without erasing and posting a paint message: the update is
-// queued into the window's thread and dropped when the window has gone.
+// queued into the window's thread and dropped there when the window has gone.
 void Repaint(const CaptureWindow& view, const QRect& rect)
 {
-    QWidget* window = view.window.data();
-    if (window == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        window, [target = QPointer<QWidget>(window), rect] {
-            if (target)
-                target->update(rect);
-        },
-        Qt::QueuedConnection);
+    if (view.repaint != nullptr)
+        QMetaObject::invokeMethod(view.repaint, "Update", Qt::QueuedConnection, Q_ARG(QRect, rect));
 }
 
 bool Freezes(const CaptureSetup& setup, const CGIA& image)
@@ -54,6 +47,23 @@ bool Freezes(const CaptureSetup& setup, const CGIA& image)
 }
 
 } // namespace
+
+void CLiveViewRepaint::Update(QRect rect)
+{
+    if (m_window)
+        m_window->update(rect);
+}
+
+CLiveViewRepaint* LiveViewRepaint(QWidget* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    // A child of the window: it goes with the window, which outlives every capture it shows
+    // (the thread is joined first), and a later capture of the same window reuses it.
+    if (auto* existing = window->findChild<CLiveViewRepaint*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new CLiveViewRepaint(window);
+}
 
 QRect ScanLoopPaintRect(double scaleX, double scaleY)
 {
@@ -146,13 +156,13 @@ void WizardLoop(CaptureContext& context, CaptureRun& run, const CaptureWindow& v
 
 bool StartScanDialogLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas)
 {
-    const CaptureWindow view{QPointer<QWidget>(dialog), &canvas};
+    const CaptureWindow view{LiveViewRepaint(dialog), &canvas};
     return StartCapture(context, [view](CaptureContext& c, CaptureRun& run) { ScanDialogLoop(c, run, view); });
 }
 
 bool StartWizardLoop(CaptureContext& context, QWidget* dialog, CImageCanvas& canvas, ICaptureWizard& wizard)
 {
-    const CaptureWindow view{QPointer<QWidget>(dialog), &canvas};
+    const CaptureWindow view{LiveViewRepaint(dialog), &canvas};
     return StartCapture(context, [view, &wizard](CaptureContext& c, CaptureRun& run) {
         WizardLoop(c, run, view, wizard);
     });

@@ -6,17 +6,38 @@
 #include <QRect>
 #include <QWidget>
 
+
 class CGIA;
 class CImageCanvas;
+
+// Repaints a live view's window on the GUI thread. The capture thread calls Update by name
+// through Qt's queue, so that it reads nothing the GUI thread owns: the window is looked at
+// only there, and a window gone by then is not repainted.
+class CLiveViewRepaint final : public QObject {
+    Q_OBJECT
+public:
+    // A child of `window`, made on the GUI thread.
+    explicit CLiveViewRepaint(QWidget* window) : QObject(window), m_window(window) {}
+    Q_INVOKABLE void Update(QRect rect);
+    // The window it repaints; null once that has gone.
+    QWidget* Window() const { return m_window; }
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 // The dialog's side of a live view: the window that is repainted after every frame and the
 // canvas the frames are drawn into. The window is repainted by a queued call into its own
 // thread (update of the paint rectangle); its paint handler paints the canvas and, when the
 // context's `frozen` is set, stops the capture as its scan button does and clears the flag.
 struct CaptureWindow {
-    QPointer<QWidget> window;
+    // Null: nothing is repainted.
+    CLiveViewRepaint* repaint = nullptr;
     CImageCanvas* canvas = nullptr;
 };
+
+// The window's repaint for a loop (null without a window); called on the GUI thread.
+CLiveViewRepaint* LiveViewRepaint(QWidget* window);
 
 // What the hand wizard's loop needs of the wizard. Every call comes from the capture thread:
 // anything that touches widgets must be queued into the wizard's thread.

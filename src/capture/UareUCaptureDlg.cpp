@@ -17,45 +17,27 @@ constexpr DialogLayout kLayout{TextId::kGettingImageFromUAreU, QSize(200, 52), k
 } // namespace
 
 CUareUCaptureDlg::CUareUCaptureDlg(ICaptureTarget& capture, CGIA& target, QWidget* owner)
-    : QDialog(owner), m_capture(capture), m_image(&target), m_callerImage(capture.TargetImage()),
-      m_callerSink(capture.TargetSink())
+    : QDialog(owner), m_captureHold(capture)
 {
     m_controls = BuildDialog(*this, kLayout);
     // The picture comes from the reader only; OK is never the operator's to press.
     m_controls.Get<QPushButton>("okButton")->setEnabled(false);
-    m_capture.SetCaptureTarget(m_image, this);
+    m_captureHold.Hold(&target, this);
 }
 
-CUareUCaptureDlg::~CUareUCaptureDlg() { Unregister(); }
-
-void CUareUCaptureDlg::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // From here on the remembered pointer is what the dialog hands back when it closes: nothing,
-    // so a picture arriving between its closing and the caller's registration is dropped.
-    m_image = nullptr;
-}
+CUareUCaptureDlg::~CUareUCaptureDlg() = default;
 
 void CUareUCaptureDlg::ImageReady()
 {
-    if (m_registered)
+    if (m_captureHold.Holds())
         done(Accepted);
 }
 
 void CUareUCaptureDlg::done(int result)
 {
-    Unregister();
+    // The caller's own registration is back before anything else can place a picture.
+    m_captureHold.Release();
     QDialog::done(result);
-}
-
-void CUareUCaptureDlg::Unregister()
-{
-    if (!m_registered)
-        return;
-    m_registered = false;
-    m_capture.SetCaptureTarget(m_image, this);
-    // The caller registers itself again, as it was before the dialog.
-    m_capture.SetCaptureTarget(m_callerImage, m_callerSink);
 }
 
 bool RunUareUCapture(ICaptureTarget& capture, QWidget* owner, CGIA& target)

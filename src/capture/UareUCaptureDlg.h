@@ -2,6 +2,7 @@
 
 #include "app/DialogTable.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTargetScope.h"
 
 #include <QDialog>
 
@@ -20,17 +21,8 @@ public:
     void ImageReady() override;
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void Unregister();
-
-    ICaptureTarget& m_capture;
-    CGIA* m_image;
-    CGIA* m_callerImage;
-    CImageSink* m_callerSink;
-    bool m_registered = true;
+    CCaptureTargetScope m_captureHold;
     CDialogControls m_controls;
 };
 

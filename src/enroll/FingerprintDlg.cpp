@@ -13,7 +13,6 @@
 #include "app/WorkProgress.h"
 #include "db/DatabaseSchema.h"
 #include "db/FingerprintDatabase.h"
-#include "enroll/SeriesIcons.h"
 #include "enroll/ServiceFunctions.h"
 #include "image/ImageFile.h"
 #include "image/ImagePanel.h"
@@ -87,8 +86,6 @@ constexpr ControlEntry kControls[] = {
 };
 constexpr DialogLayout kLayout = {0, {}, kControls};
 
-constexpr const char* kSampleIcons[] = {"sample1Icon", "sample2Icon", "sample3Icon"};
-
 constexpr TextLimit kLimits[] = {{"descriptionEdit", kFingerprintDescWidth}};
 
 // A button's text and the name a screen reader gives it change together.
@@ -101,7 +98,7 @@ void SetButtonText(QAbstractButton* button, std::int32_t text)
 
 CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintStart& start, bool rescanOnly,
                                  QWidget* parent)
-    : QDialog(parent), m_app(app), m_kind(kind), m_rescanOnly(kind == Kind::Modify && rescanOnly),
+    : QDialog(parent), m_app(app), m_captureHold(app.services.capture), m_kind(kind), m_rescanOnly(kind == Kind::Modify && rescanOnly),
       m_qualityControl(app.settings.qualityControlEnrollment), m_target(std::make_shared<CFingerSample>()),
       m_startPerson(start.PERID), m_fpid(start.FPID)
 {
@@ -122,21 +119,10 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
         source->addItem(LangText(item));
     source->setAccessibleName(PlainControlText(LangText(kFingerprintSource)));
 
-    // The indicator pictures; their accessible names say what they show.
     const CDialogUnits units(font());
-    const int icon = units.ToPixelsX(kIconUnits);
-    for (int i = 0; i < kSeriesLength; ++i) {
-        auto* label = m_controls.Get<QLabel>(kSampleIcons[i]);
-        label->setPixmap(SampleIcon(i + 1, icon));
-        label->setAccessibleName(LangText(kCurrentSample) + QLatin1Char(' ') + QString::number(i + 1));
-    }
-    m_controls.Get<QLabel>("failedIcon")->setPixmap(EvaluationIcon(false, icon));
-    m_controls.Get<QLabel>("failedIcon")->setAccessibleName(LangText(kEvaluationFailed));
-    m_controls.Get<QLabel>("successfulIcon")->setPixmap(EvaluationIcon(true, icon));
-    m_controls.Get<QLabel>("successfulIcon")->setAccessibleName(LangText(kEvaluationSuccessful));
-    m_controls.Get<QLabel>("statusText")->setWordWrap(true);
-    ShowIndicator(0);
-    ShowEvaluation(false, false);
+    m_indicator.Attach(m_controls, units.ToPixelsX(kIconUnits), m_qualityControl);
+    m_indicator.ShowCount(0);
+    m_indicator.ShowEvaluation(false, false);
 
     StartPersonAndFingerLists(start);
     m_controls.Get<QLineEdit>("descriptionEdit")->setText(start.FPDESC);
@@ -163,7 +149,7 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
 
     auto* features = m_controls.Get<QCheckBox>("featuresCheck");
     features->setChecked(m_app.settings.showFeatures);
-    m_app.services.capture.SetCaptureTarget(&m_image, this);
+    m_captureHold.Hold(&m_image, this);
     if (UsesUareU()) {
         // Images come only by delivery when the operator puts a finger on the reader.
         Button("scanButton")->setEnabled(false);
@@ -185,8 +171,7 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
 CFingerprintDlg::~CFingerprintDlg()
 {
     // No image may be delivered into a closed dialog.
-    if (m_app.services.capture.TargetSink() == this)
-        m_app.services.capture.SetCaptureTarget(nullptr, nullptr);
+    m_captureHold.Release();
 }
 
 QAbstractButton* CFingerprintDlg::Button(const char* objectName) const
@@ -285,7 +270,7 @@ void CFingerprintDlg::SampleStep(std::int32_t sourceKind)
         SetServiceButtonsEnabled(false);
         if (m_kind == Kind::New || m_rescanOnly)
             Button("okButton")->setEnabled(false);
-        ShowEvaluation(false, false);
+        m_indicator.ShowEvaluation(false, false);
         ShowSeries(m_series.Add(*m_target, m_image, m_features, m_app.engine.sample.enrollmentThreshold,
                                 m_app.engine.params));
     }
@@ -311,7 +296,7 @@ void CFingerprintDlg::ShowSeries(SeriesState state)
         }
     } else {
         const bool succeeded = state == SeriesState::Succeeded;
-        ShowEvaluation(true, succeeded);
+        m_indicator.ShowEvaluation(true, succeeded);
         if (succeeded) {
             m_target->CopyFrom(m_series.Template());
             m_series.Image(m_series.Best()).CopyTo(&m_image);
@@ -330,27 +315,13 @@ void CFingerprintDlg::ShowSeries(SeriesState state)
         SetButtonText(load, kLoadFingerprintFromFile);
         load->setEnabled(true);
     }
-    ShowIndicator(m_series.Count());
+    m_indicator.ShowCount(m_series.Count());
 }
 
 void CFingerprintDlg::SetServiceButtonsEnabled(bool enabled)
 {
     Button("qualityButton")->setEnabled(enabled);
     Button("duplicatesButton")->setEnabled(enabled);
-}
-
-void CFingerprintDlg::ShowIndicator(int counter)
-{
-    for (int i = 0; i < kSeriesLength; ++i)
-        m_controls.Get<QLabel>(kSampleIcons[i])->setVisible(m_qualityControl && counter == i + 1);
-}
-
-void CFingerprintDlg::ShowEvaluation(bool shown, bool succeeded)
-{
-    m_controls.Get<QLabel>("failedIcon")->setVisible(m_qualityControl && shown && !succeeded);
-    m_controls.Get<QLabel>("successfulIcon")->setVisible(m_qualityControl && shown && succeeded);
-    SetControlText(*m_controls.Get<QLabel>("statusText"),
-                   shown ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
 }
 
 void CFingerprintDlg::Redraw()
@@ -374,7 +345,7 @@ void CFingerprintDlg::ValidateQualityOfSample()
     const auto source = static_cast<ImageSource>(m_controls.Get<QComboBox>("sourceList")->currentIndex());
     ValidateQuality(this, m_app, *m_target, source == ImageSource::Scanner ? source : ImageSource::File);
     // The reader's capture dialog took the images while it was open; they are ours again.
-    m_app.services.capture.SetCaptureTarget(&m_image, this);
+    m_captureHold.Hold(&m_image, this);
 }
 
 void CFingerprintDlg::VerifyDuplicatesOfSample()

@@ -2,7 +2,9 @@
 
 #include "app/DialogTable.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTargetScope.h"
 #include "enroll/EnrolmentSeries.h"
+#include "enroll/SeriesIndicator.h"
 #include "image/GIA.h"
 
 #include <QDialog>
@@ -75,8 +77,6 @@ private:
     void SampleStep(std::int32_t sourceKind);
     void ShowSeries(SeriesState state);
     void SetServiceButtonsEnabled(bool enabled);
-    void ShowIndicator(int counter);
-    void ShowEvaluation(bool shown, bool succeeded);
     void Redraw();
     // OK's choice of the person: true to go on, false to stay in the dialog.
     bool ChoosePerson();
@@ -88,6 +88,7 @@ private:
     QAbstractButton* Button(const char* objectName) const;
 
     CAppContext& m_app;
+    CCaptureTargetScope m_captureHold;
     Kind m_kind;
     bool m_rescanOnly;
     bool m_qualityControl;
@@ -100,6 +101,7 @@ private:
     CGIA m_features;
     std::shared_ptr<CFingerSample> m_target;
     CEnrolmentSeries m_series;
+    CSeriesIndicator m_indicator;
     bool m_fromScanner = false;
     bool m_imageChanged = false;
     std::int32_t m_startPerson = -1;

@@ -13,9 +13,8 @@
 #include "capture/ScannerSettingsFile.h"
 #include "enroll/HandEnrollDialogs.h"
 #include "enroll/HandEnrollResult.h"
-#include "enroll/SeriesIcons.h"
+#include "enroll/WizardHands.h"
 #include "image/DrawPicture.h"
-#include "image/RgbBitmap.h"
 #include "search/TonePlayer.h"
 #include "views/FingerCombo.h"
 #include "views/HandCombo.h"
@@ -48,28 +47,12 @@ constexpr double kMinScaleX = 1.5;
 constexpr double kMinScaleY = 1.6;
 constexpr int kScaleUnits = 100;
 
-// The hand pictures: both hands in one bitmap, the left hand in its left half.
-constexpr int kPictureWidth = 350;
-constexpr int kPictureHeight = 200;
-constexpr int kHandWidth = 175;
 // The picture box between the hands and the area the hands and the box share, in dialog units.
 constexpr double kBoxLeft = 117;
 constexpr double kBoxRight = 233;
 constexpr double kBoxBottom = 123;
 constexpr double kPictureAreaRight = 350;
 
-// Where a fingertip lies in the bitmaps (x0, y0, x1, y1, rows counted from the bottom as
-// stored, ends excluded) and where it goes on its hand's picture (x, y the same way).
-struct FingerHighlight {
-    int x0, y0, x1, y1;
-    int toX, toY;
-};
-constexpr FingerHighlight kHighlights[] = {
-    {102, 60, 160, 117, 102, 60}, {83, 150, 121, 200, 83, 150}, {55, 150, 83, 200, 55, 150},
-    {29, 150, 55, 200, 29, 150},  {0, 150, 29, 200, 0, 150},    {184, 60, 236, 117, 9, 60},
-    {222, 150, 259, 200, 47, 150}, {259, 150, 289, 200, 84, 150}, {289, 150, 317, 200, 114, 150},
-    {317, 150, 348, 200, 142, 150},
-};
 constexpr std::int32_t kFingersPerHand = 5;
 
 // Tones of an evaluation: a short high one for success, a long low one for failure.
@@ -110,7 +93,6 @@ constexpr ControlEntry kControls[] = {
 };
 constexpr DialogLayout kLayout = {kDialog, {}, kControls};
 
-constexpr const char* kSampleIcons[] = {"sample1Icon", "sample2Icon", "sample3Icon"};
 // The Control group, below the window's edge while Settings>> is off.
 constexpr const char* kSettingsControls[] = {"settingsGroup",    "minLabel",      "maxLabel",       "brightnessLabel",
                                              "brightnessSlider", "contrastLabel", "contrastSlider", "defaultsButton"};
@@ -129,44 +111,6 @@ QRect ScaledRect(const QRect& units, const WizardScales& scales)
     const int top = Pixels(units.y(), scales.y);
     return QRect(left, top, Pixels(units.x() + units.width(), scales.x) - left,
                  Pixels(units.y() + units.height(), scales.y) - top);
-}
-
-// The picture of a bitmap with rows top first, as the painter wants it.
-QImage ToImage(const RgbBitmap& bitmap)
-{
-    QImage image(bitmap.width, bitmap.height, QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(bitmap.height - 1 - y));
-        for (int x = 0; x < bitmap.width; ++x)
-            row[x] = 0xFF000000u | bitmap.Pixel(x, y);
-    }
-    return image;
-}
-
-// One of the three pictures from the program folder; empty when it cannot be read or is not
-// the size of the hand pictures.
-QImage ReadHandPicture(const char* name)
-{
-    const SmallFileContent file = ReadSmallFile(ProgramFile(QString::fromLatin1(name)));
-    RgbBitmap bitmap;
-    if (file.state != SmallFileState::Read ||
-        !ReadRgbBitmap({reinterpret_cast<const std::uint8_t*>(file.bytes.constData()), std::size_t(file.bytes.size())},
-                       bitmap) ||
-        bitmap.width != kPictureWidth || bitmap.height != kPictureHeight)
-        return {};
-    return ToImage(bitmap);
-}
-
-// The left (0) or right (1) half of a picture of both hands.
-QImage HandHalf(const QImage& both, int hand)
-{
-    return both.copy(hand * kHandWidth, 0, kHandWidth, kPictureHeight);
-}
-
-// Finger numbers 1..5 are the left hand's (HAND 1), 6..10 the right hand's (HAND 2).
-int HandOf(std::int32_t finger)
-{
-    return finger <= kLastLeftFinger ? 0 : 1;
 }
 
 std::unique_ptr<IParallelPort> WizardPort(HandEnrollOptions& options, const AppSettings& settings)
@@ -190,7 +134,7 @@ WizardScales MeasureWizardScales(const CDialogUnits& units)
 
 CHandEnrollDlg::CHandEnrollDlg(CAppContext& app, std::int32_t firstFinger, std::int32_t lastFinger,
                                HandEnrollResult& result, HandEnrollOptions options, QWidget* parent)
-    : QDialog(parent), m_app(app), m_result(result), m_options(std::move(options)),
+    : QDialog(parent), m_app(app), m_captureHold(app.services.capture), m_result(result), m_options(std::move(options)),
       m_capture(m_options.capture != nullptr ? *m_options.capture : ProgramCaptureContext()),
       m_qualityControl(app.settings.qualityControlEnrollment), m_first(firstFinger), m_last(lastFinger),
       m_current(firstFinger), m_previous(firstFinger), m_scanner(WizardPort(m_options, app.settings)),
@@ -203,10 +147,9 @@ CHandEnrollDlg::CHandEnrollDlg(CAppContext& app, std::int32_t firstFinger, std::
     m_fingerList = lists.fingers;
     m_handList->List().hide();
     m_fingerList->List().hide();
-    m_controls.Get<QLabel>("statusText")->setWordWrap(true);
     m_controls.Get<QLabel>("maxLabel")->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_app.services.capture.SetCaptureTarget(&m_scanner.Image(), this);
+    m_captureHold.Hold(&m_scanner.Image(), this);
     if (UsesUareU()) {
         Button("scanButton")->hide();
         Button("settingsCheck")->hide();
@@ -270,8 +213,7 @@ CHandEnrollDlg::~CHandEnrollDlg()
     if (LiveViewRunning())
         StopLiveView();
     // No image may be delivered into a closed wizard.
-    if (m_app.services.capture.TargetSink() == this)
-        m_app.services.capture.SetCaptureTarget(nullptr, nullptr);
+    m_captureHold.Release();
     if (m_opened && !UsesUareU() &&
         WriteScannerSettings(ScannerSettingsPath(),
                              {m_brightnessPosition, m_contrastPosition}) != SmallFileWrite::Written)
@@ -320,7 +262,7 @@ bool CHandEnrollDlg::LiveViewRunning() const
 
 QPoint CHandEnrollDlg::PicturePosition(int hand) const
 {
-    return hand == 0 ? QPoint(Pixels(kBoxLeft, m_scales.x) - kHandWidth, 0) : QPoint(Pixels(kBoxRight, m_scales.x), 0);
+    return hand == 0 ? QPoint(Pixels(kBoxLeft, m_scales.x) - kHandPictureWidth, 0) : QPoint(Pixels(kBoxRight, m_scales.x), 0);
 }
 
 bool CHandEnrollDlg::LoadHandPictures()
@@ -340,18 +282,8 @@ void CHandEnrollDlg::PlaceControls()
 {
     for (const ControlEntry& entry : kControls)
         m_controls.Find(QString::fromLatin1(entry.objectName))->setGeometry(ScaledRect(entry.rect, m_scales));
-    const CDialogUnits units(font());
-    const int icon = units.ToPixelsX(kIconUnits);
-    for (int i = 0; i < kSeriesLength; ++i) {
-        auto* label = m_controls.Get<QLabel>(kSampleIcons[i]);
-        label->setPixmap(SampleIcon(i + 1, icon));
-        label->setAccessibleName(LangText(kCurrentSample) + QLatin1Char(' ') + QString::number(i + 1));
-    }
-    m_controls.Get<QLabel>("failedIcon")->setPixmap(EvaluationIcon(false, icon));
-    m_controls.Get<QLabel>("failedIcon")->setAccessibleName(LangText(kEvaluationFailed));
-    m_controls.Get<QLabel>("successfulIcon")->setPixmap(EvaluationIcon(true, icon));
-    m_controls.Get<QLabel>("successfulIcon")->setAccessibleName(LangText(kEvaluationSuccessful));
-    ClearSeriesDisplay();
+    m_indicator.Attach(m_controls, CDialogUnits(font()).ToPixelsX(kIconUnits), m_qualityControl);
+    m_indicator.Clear();
     // What lies outside the window is hidden, so that the keyboard does not reach it.
     for (const char* name : kIndicatorControls)
         m_controls.Find(QString::fromLatin1(name))->setVisible(m_qualityControl);
@@ -374,15 +306,7 @@ void CHandEnrollDlg::Highlight()
 {
     const std::int32_t n = m_current;
     const int hand = HandOf(n);
-    const FingerHighlight& area = kHighlights[n - 1];
-    QImage picture = HandHalf(m_on, hand);
-    {
-        // Rows of the table count from the bottom; the painter's from the top.
-        const QRect from(area.x0, kPictureHeight - area.y1, area.x1 - area.x0, area.y1 - area.y0);
-        QPainter painter(&picture);
-        painter.drawImage(QPoint(area.toX, kPictureHeight - area.toY - from.height()), m_selected, from);
-    }
-    m_hands[hand] = picture;
+    m_hands[hand] = HighlightedHand(m_on, m_selected, n);
     const std::int32_t handCode = hand + 1;
     const std::int32_t fingerCode = (n - 1) % kFingersPerHand + 1;
     const auto description = [](CCodeCombo& list, std::int32_t code) {
@@ -586,34 +510,14 @@ void CHandEnrollDlg::ShowSeries()
     const SeriesState state = m_series.State();
     const bool evaluated = m_evaluationDone && state != SeriesState::Collecting;
     const bool succeeded = state == SeriesState::Succeeded;
-    m_controls.Get<QLabel>("failedIcon")->setVisible(evaluated && !succeeded);
-    m_controls.Get<QLabel>("successfulIcon")->setVisible(evaluated && succeeded);
-    SetControlText(*m_controls.Get<QLabel>("statusText"),
-                   evaluated ? LangText(succeeded ? kEvaluationSuccessful : kEvaluationFailed) : QString());
-    for (int i = 0; i < kSeriesLength; ++i)
-        m_controls.Get<QLabel>(kSampleIcons[i])->setVisible(m_series.Count() == i + 1);
-}
-
-void CHandEnrollDlg::ClearSeriesDisplay()
-{
-    for (const char* name : kSampleIcons)
-        m_controls.Get<QLabel>(name)->hide();
-    m_controls.Get<QLabel>("failedIcon")->hide();
-    m_controls.Get<QLabel>("successfulIcon")->hide();
-    m_controls.Get<QLabel>("statusText")->clear();
+    m_indicator.ShowEvaluation(evaluated, succeeded);
+    m_indicator.ShowCount(m_series.Count());
 }
 
 void CHandEnrollDlg::ClearEvaluation()
 {
     m_evaluationShown = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_controls.Get<QLabel>("failedIcon")->hide();
-            m_controls.Get<QLabel>("successfulIcon")->hide();
-            m_controls.Get<QLabel>("statusText")->clear();
-        },
-        Qt::AutoConnection);
+    QMetaObject::invokeMethod(this, [this] { m_indicator.ClearEvaluation(); }, Qt::AutoConnection);
 }
 
 void CHandEnrollDlg::TakeSample(const CGIA& image)
@@ -656,7 +560,7 @@ void CHandEnrollDlg::StoreCurrentFinger()
 void CHandEnrollDlg::Next()
 {
     if (m_qualityControl)
-        ClearSeriesDisplay();
+        m_indicator.Clear();
     Button("nextButton")->setEnabled(false);
     m_previous = m_current;
     StoreCurrentFinger();
@@ -692,7 +596,7 @@ void CHandEnrollDlg::Skip()
     if (!UsesUareU() && LiveViewRunning())
         StopLiveView();
     if (m_qualityControl) {
-        ClearSeriesDisplay();
+        m_indicator.Clear();
         m_series.Reset();
         m_evaluationDone = false;
     }

@@ -3,8 +3,10 @@
 #include "app/DialogTable.h"
 #include "capture/CaptureLoop.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTargetScope.h"
 #include "capture/CompaqScanner.h"
 #include "enroll/EnrolmentSeries.h"
+#include "enroll/SeriesIndicator.h"
 #include "image/ImageCanvas.h"
 #include "match/EngineSettings.h"
 
@@ -104,7 +106,6 @@ private:
     // The sample step on a picture; `counts`: it counts even without a minutia.
     void SampleStep(const CGIA& image, bool counts);
     void ShowSeries();
-    void ClearSeriesDisplay();
     void StoreCurrentFinger();
     void MoveToNextFinger(bool stored);
     bool StartLiveView();
@@ -120,6 +121,7 @@ private:
     void SetButtonText(const char* objectName, std::int32_t text);
 
     CAppContext& m_app;
+    CCaptureTargetScope m_captureHold;
     HandEnrollResult& m_result;
     HandEnrollOptions m_options;
     CaptureContext& m_capture;
@@ -152,6 +154,7 @@ private:
 
     // The series of the current finger; the capture thread adds to it while a live view runs.
     CEnrolmentSeries m_series;
+    CSeriesIndicator m_indicator;
     // What the capture thread extracts and merges with, taken when the live view starts.
     EngineSettings m_engine;
     std::int32_t m_threshold = 0;

@@ -23,7 +23,7 @@ constexpr QRect kPanelRect{10, 13, 182, 143};
 } // namespace
 
 CFingerprintSearchDlg::CFingerprintSearchDlg(CAppContext& app, QWidget* parent, const DialogLayout& layout)
-    : QDialog(parent), m_app(app)
+    : QDialog(parent), m_app(app), m_captureHold(app.services.capture)
 {
     m_controls = BuildDialog(*this, layout);
     m_panel = new CImagePanel(this);
@@ -35,20 +35,14 @@ CFingerprintSearchDlg::~CFingerprintSearchDlg()
 {
     // Pictures placed on the reader after this dialog has gone must not reach it; they go to the
     // dialog that opened it, if it was their target.
-    if (m_registered && m_app.services.capture.TargetSink() == this)
-        m_app.services.capture.SetCaptureTarget(m_previousImage, m_previousSink);
+    m_captureHold.Release();
 }
 
 void CFingerprintSearchDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_registered)
-        return;
-    ICaptureTarget& capture = m_app.services.capture;
-    m_previousImage = capture.TargetImage();
-    m_previousSink = capture.TargetSink();
-    capture.SetCaptureTarget(&m_capture, this);
-    m_registered = true;
+    if (!m_captureHold.Holds())
+        m_captureHold.Hold(&m_capture, this);
 }
 
 void CFingerprintSearchDlg::StartPicture(QAbstractButton& features, QPushButton& scan)

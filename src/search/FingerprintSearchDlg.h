@@ -2,6 +2,7 @@
 
 #include "app/DialogTable.h"
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTargetScope.h"
 #include "image/GIA.h"
 
 #include <QDialog>
@@ -66,7 +67,5 @@ private:
     CImagePanel* m_panel = nullptr;
     QAbstractButton* m_featuresBox = nullptr;
     // The target this dialog took over (the dialog that opened it), given back when it closes.
-    bool m_registered = false;
-    CGIA* m_previousImage = nullptr;
-    CImageSink* m_previousSink = nullptr;
+    CCaptureTargetScope m_captureHold;
 };

@@ -33,7 +33,7 @@ struct Rig {
         auto owned = std::make_unique<CSimulatedPort>(print, options);
         port = owned.get();
         scanner = std::make_unique<CCompaqScanner>(std::move(owned));
-        window.installEventFilter(&counter);
+        counter.Watch(window);
     }
     CaptureSetup Setup(bool freezing, std::int32_t threshold) const
     {

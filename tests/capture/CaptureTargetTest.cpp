@@ -1,4 +1,5 @@
 #include "capture/CaptureTarget.h"
+#include "capture/CaptureTargetScope.h"
 #include "image/GIA.h"
 
 #include <QObject>
@@ -39,6 +40,8 @@ private slots:
     void deliveryFromAnotherThreadReachesTheGuiThread();
     void withoutTargetTheImageIsDropped();
     void aReplacedSinkIsNotTold();
+    void nestedHoldsGiveTheTargetBackToTheDialogBelow();
+    void aHoldTakenOverByAnotherIsNotUndone();
 };
 
 void CaptureTargetTest::deliveryFromAnotherThreadReachesTheGuiThread()
@@ -93,6 +96,47 @@ void CaptureTargetTest::aReplacedSinkIsNotTold()
     QTest::qWait(20);
     QCOMPARE(first.ready, 0);
     QCOMPARE(second.ready, 0);
+}
+
+void CaptureTargetTest::nestedHoldsGiveTheTargetBackToTheDialogBelow()
+{
+    CCaptureTarget target;
+    CCountingSink below, above;
+    CGIA belowImage, aboveImage;
+    {
+        CCaptureTargetScope outer(target);
+        outer.Hold(&belowImage, &below);
+        {
+            CCaptureTargetScope inner(target);
+            inner.Hold(&aboveImage, &above);
+            QCOMPARE(target.TargetSink(), &above);
+            // Held again (after a dialog of its own came and went): still gives back the one below.
+            inner.Hold(&aboveImage, &above);
+        }
+        QCOMPARE(target.TargetSink(), &below);
+        QCOMPARE(target.TargetImage(), &belowImage);
+        outer.Release();
+        QVERIFY(!outer.Holds());
+        QCOMPARE(target.TargetSink(), nullptr);
+        // A second release, and the scope's end, change nothing.
+        target.SetCaptureTarget(&aboveImage, &above);
+        outer.Release();
+    }
+    QCOMPARE(target.TargetSink(), &above);
+    QCOMPARE(target.TargetImage(), &aboveImage);
+}
+
+void CaptureTargetTest::aHoldTakenOverByAnotherIsNotUndone()
+{
+    CCaptureTarget target;
+    CCountingSink held, other;
+    CGIA heldImage, otherImage;
+    CCaptureTargetScope scope(target);
+    scope.Hold(&heldImage, &held);
+    target.SetCaptureTarget(&otherImage, &other);
+    scope.Release();
+    QCOMPARE(target.TargetSink(), &other);
+    QCOMPARE(target.TargetImage(), &otherImage);
 }
 
 QTEST_MAIN(CaptureTargetTest)

@@ -72,7 +72,7 @@ struct ScanRig {
     CScanFingerprintDlg& Make(std::unique_ptr<IParallelPort> scannerPort, QWidget* owner = nullptr)
     {
         dialog = std::make_unique<CScanFingerprintDlg>(services.Services(), settings, std::move(scannerPort), options, owner);
-        dialog->installEventFilter(&repaints);
+        repaints.Watch(*dialog);
         return *dialog;
     }
     CScanFingerprintDlg& MakeSimulated(const CGIA& print, const SimulationOptions& simulation = {})
