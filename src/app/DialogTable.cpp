@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace {
@@ -129,6 +130,14 @@ void OnSliderSettled(QSlider& slider, std::function<void()> apply)
         if (!slider.isSliderDown())
             apply();
     });
+}
+
+void ShowSliderPositions(QSlider& first, int firstPosition, QSlider& second, int secondPosition)
+{
+    const QSignalBlocker quietFirst(&first);
+    const QSignalBlocker quietSecond(&second);
+    first.setValue(firstPosition);
+    second.setValue(secondPosition);
 }
 
 void AddControls(QWidget& parent, std::span<const ControlEntry> controls, CDialogControls& into)

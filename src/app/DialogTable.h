@@ -87,3 +87,7 @@ void SetControlText(QLabel& control, const QString& text);
 // Calls `apply` once a slider has come to a new position: when the mouse lets it go, and at
 // every move by the keyboard (or a screen reader), which come in one go.
 void OnSliderSettled(QSlider& slider, std::function<void()> apply);
+
+// Shows both positions at once without acting on them: set one by one with their signals on,
+// the first slider's reaction would read the other's old position.
+void ShowSliderPositions(QSlider& first, int firstPosition, QSlider& second, int secondPosition);

@@ -17,7 +17,6 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
@@ -301,12 +300,8 @@ void CScanFingerprintDlg::ShowSettings(bool shown)
 
 void CScanFingerprintDlg::ShowPositions()
 {
-    auto* brightness = m_controls.Get<QSlider>("brightnessSlider");
-    auto* contrast = m_controls.Get<QSlider>("contrastSlider");
-    const QSignalBlocker quietBrightness(brightness);
-    const QSignalBlocker quietContrast(contrast);
-    brightness->setValue(m_brightnessPosition);
-    contrast->setValue(m_contrastPosition);
+    ShowSliderPositions(*m_controls.Get<QSlider>("brightnessSlider"), m_brightnessPosition,
+                        *m_controls.Get<QSlider>("contrastSlider"), m_contrastPosition);
 }
 
 void CScanFingerprintDlg::ApplyBrightness()

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
@@ -647,13 +646,8 @@ void CHandEnrollDlg::Defaults()
     m_brightnessByte = BrightnessByte(kBrightnessDefault);
     m_contrastCode = ContrastCode(kContrastDefault);
     m_capture.reprogram = true;
-    // Shown only: read back one by one, the first slider would take the other's old position.
-    auto* brightness = m_controls.Get<QSlider>("brightnessSlider");
-    auto* contrast = m_controls.Get<QSlider>("contrastSlider");
-    const QSignalBlocker quietBrightness(brightness);
-    const QSignalBlocker quietContrast(contrast);
-    brightness->setValue(m_brightnessPosition);
-    contrast->setValue(m_contrastPosition);
+    ShowSliderPositions(*m_controls.Get<QSlider>("brightnessSlider"), m_brightnessPosition,
+                        *m_controls.Get<QSlider>("contrastSlider"), m_contrastPosition);
 }
 
 void CHandEnrollDlg::ReadSliders()
