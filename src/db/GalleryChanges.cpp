@@ -1,5 +1,7 @@
 #include "db/GalleryChanges.h"
 
+#include "db/DatabaseTransaction.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -42,6 +44,15 @@ constexpr const char* kServerChangesTable =
 constexpr std::int64_t kLargestLoggedStatement = kGalleryLogLength;
 constexpr const char* kFirstVersion =
     "insert into GalleryVersion (VERSION) select 0 where not exists (select 1 from GalleryVersion)";
+// Programs opening a new database on the server at the same moment would each find no counter
+// row and each write one, and every logged change then fails ("query returned more than one
+// row"), which refuses every new person and fingerprint. The table is locked against its own
+// kind for the check and the insertion; a database given several rows that way is mended to
+// the highest, so that no reader's version goes back.
+constexpr const char* kOneVersionRow = "select count(*) from galleryversion having count(*) = 1";
+constexpr const char* kLockVersion = "LOCK TABLE galleryversion IN SHARE ROW EXCLUSIVE MODE";
+constexpr const char* kMendVersion =
+    "delete from galleryversion where ctid <> (select ctid from galleryversion order by version desc limit 1)";
 
 bool Run(QSqlDatabase& db, const QString& statement) { return QSqlQuery(db).exec(statement); }
 
@@ -155,13 +166,23 @@ QString ServerTrigger(const LoggedTable& table, const char* event, bool partitio
              QString::fromLatin1(table.key).toLower());
 }
 
+bool SeedVersionOnServer(QSqlDatabase& db)
+{
+    if (Exists(db, QString::fromLatin1(kOneVersionRow)))
+        return true;
+    CDatabaseTransaction transaction(db, SqlEngine::Postgres);
+    return transaction.Begun() && Run(db, QString::fromLatin1(kLockVersion)) &&
+           Run(db, QString::fromLatin1(kMendVersion)) && Run(db, QString::fromLatin1(kFirstVersion)) &&
+           transaction.Commit();
+}
+
 bool CreateOnServer(QSqlDatabase& db)
 {
     // Only what is missing is made: a trigger takes a lock on its table even when it exists.
     if (Exists(db, QStringLiteral("select count(*) from pg_trigger where tgname like 'lorvane_gallery_%' "
                                   "having count(*) = %1")
                        .arg(kLoggedTables.size() * kEvents.size())))
-        return true;
+        return SeedVersionOnServer(db);
     bool made = true;
     const auto table = [&](const char* name, const char* statement) {
         if (!Exists(db, QStringLiteral("select count(*) from pg_class where relname = '%1'").arg(QLatin1String(name))))
@@ -169,7 +190,7 @@ bool CreateOnServer(QSqlDatabase& db)
     };
     table("galleryversion", kVersionTable);
     table("gallerychanges", kServerChangesTable);
-    made = Run(db, QString::fromLatin1(kFirstVersion)) && made;
+    made = SeedVersionOnServer(db) && made;
     for (const char* key : {"fpid", "perid"})
         made = Run(db, ServerFunction(key)) && made;
     made = Run(db, WholeChangeFunction()) && made;

@@ -50,6 +50,12 @@ class Folder:
         return subprocess.run([*prefix, cli, "--home", self.home, *args], capture_output=True, text=True,
                               timeout=600, input=stdin)
 
+    def add_person(self, name):
+        """The new person's PERID; a refused addition is a failure with what the program said."""
+        r = self.run("person", "add", "--name", name)
+        check(f"person {name} added ({r.returncode}: {r.stderr.strip()})", r.returncode == 0 and r.stdout.strip())
+        return r.stdout.strip() or "null"
+
     def start(self, *args):
         return subprocess.Popen([cli, "--home", self.home, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 text=True)
@@ -89,7 +95,9 @@ def sharing(engine, folder):
         hands, fingers = folder.query("select count(*) from HANDS"), folder.query("select count(*) from FINGERS")
         check(f"{engine}: round {round_}: 3 hands and 6 fingers, not {hands} and {fingers}",
               (hands, fingers) == ("3", "6"))
-    coded = folder.run("person", "add", "--name", "Coded").stdout.strip()
+        versions = folder.query("select count(*) from GalleryVersion")
+        check(f"{engine}: round {round_}: one row counts the gallery's changes, not {versions}", versions == "1")
+    coded = folder.add_person("Coded")
     for hand, finger in (("6", "2"), ("1", "12")):
         r = folder.run("enroll", "--perid", coded, "--hand", hand, "--finger", finger, f("101_1.tif"))
         check(f"{engine}: hand {hand} finger {finger} refused ({r.returncode})", r.returncode == 2)
@@ -97,7 +105,7 @@ def sharing(engine, folder):
     # An enrolment racing the deletion of its person: the person is checked, the print
     # extracted (some 100 ms), then the fingerprint written; the deletion lands in between.
     for round_ in range(3):
-        perid = folder.run("person", "add", "--name", f"Racer{round_}").stdout.strip()
+        perid = folder.add_person(f"Racer{round_}")
         enrol = folder.start("enroll", "--perid", perid, f("101_1.tif"), f("101_2.tif"), f("101_3.tif"))
         delete = folder.run("delete-person", perid)
         enrolled = enrol.wait(timeout=600)
@@ -110,7 +118,7 @@ def sharing(engine, folder):
     # The same race held open on the server: a fingerprint inserted but not yet committed when
     # the deletion starts. The deletion waits for it and takes it along.
     if folder.server:
-        perid = folder.run("person", "add", "--name", "Held").stdout.strip()
+        perid = folder.add_person("Held")
         held = subprocess.Popen(["psql", "-h", pg_folder, "-p", "5433", "-U", "postgres", "-d", folder.server,
                                  "-qc", f"begin; insert into Fingerprints (PERID, FPDESC, HAND, FINGER) "
                                         f"values ({perid}, 'held', 1, 1); select pg_sleep(2); commit;"],
@@ -122,7 +130,7 @@ def sharing(engine, folder):
               delete.returncode == 0 and folder.query(f"select count(*) from Fingerprints where PERID = {perid}") == "0")
 
     # A one-to-one check names a person; PERID 0 would compare with every fingerprint.
-    owner = folder.run("person", "add", "--name", "Owner").stdout.strip()
+    owner = folder.add_person("Owner")
     check(f"{engine}: enrolled", folder.run("enroll", "--perid", owner, f("102_1.tif")).returncode == 0)
     for perid in ("0", "-1", "-5"):
         r = folder.run("verify", "--perid", perid, f("102_2.tif"))
@@ -162,7 +170,7 @@ def read_only():
     with tempfile.TemporaryDirectory() as home:
         folder = Folder(home, "sqlite")
         folder.init()
-        perid = folder.run("person", "add", "--name", "Reader").stdout.strip()
+        perid = folder.add_person("Reader")
         folder.run("enroll", "--perid", perid, os.path.join(prints, "103_1.tif"))
         # As root the permissions bind another user only; otherwise this user's own.
         user = "nobody" if os.getuid() == 0 else None

@@ -250,3 +250,28 @@ TEST_P(GalleryPathsTest, StreamingSearchNeedsNoRoomToSortTheTemplates)
 }
 
 } // namespace
+
+namespace {
+
+// Programs opening a new database on the server at once each wrote a row of the change counter,
+// after which every logged change failed: no person or fingerprint could be added any more.
+// Such a database is mended on the next opening, to its highest version.
+TEST_P(SearchGalleryTest, AChangeCounterOfSeveralRowsIsMendedOnOpening)
+{
+    if (GetParam() != SqlEngine::Postgres)
+        GTEST_SKIP() << "SQLite writes one statement at a time: the rows cannot arise there";
+    ASSERT_TRUE(QSqlQuery(db.Connection()).exec(QStringLiteral("update GalleryVersion set VERSION = 7")));
+    ASSERT_TRUE(QSqlQuery(db.Connection()).exec(QStringLiteral("insert into GalleryVersion values (3), (0)")));
+    PersonRecord refused;
+    refused.NAME = QStringLiteral("Refused");
+    ASSERT_NE(db.AddPerson(refused), 0) << "the damage this test mends is not there";
+
+    CFingerprintDatabase reopened;
+    ASSERT_EQ(reopened.OpenDatabase(m_database->ConnectionString()), kDatabaseOpen);
+    PersonRecord person;
+    person.NAME = QStringLiteral("Ann");
+    EXPECT_EQ(reopened.AddPerson(person), 0);
+    EXPECT_EQ(Rows(QStringLiteral("select VERSION from GalleryVersion")), QStringList{QStringLiteral("8")});
+}
+
+} // namespace
