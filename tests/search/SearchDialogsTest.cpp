@@ -752,7 +752,13 @@ private slots:
     {
         fixture->settings.scannerType = kScannerUareU;
         fixture->settings.automaticIdentification = true;
+        // Under AddressSanitizer, which checks the memory itself (see below), fewer placements
+        // show the windows staying flat.
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr int kPlacements = 500;
+#else
         constexpr int kPlacements = 5000;
+#endif
         // A picture too small for features: each placement is searched and found by nobody.
         CGIA picture;
         QVERIFY(picture.SetSize(8, 8));
