@@ -7,6 +7,8 @@
         --cli build/tools/cli/lorvane-cli [-k properties]
     /usr/bin/python3 tests/e2e/run_e2e.py journeys_reader --lorvane build/lorvane \
         --cli build/tools/cli/lorvane-cli
+    LORVANE_E2E_INSTALLED=/usr /usr/bin/python3 tests/e2e/run_e2e.py journeys ...   (the
+        programs of the installed package instead)
 
 A journeys module (lorvane_journeys.py, or any journeys_*.py) lists its journeys in JOURNEYS and
 gives programs(args); the journeys_*.py modules reuse the steps of lorvane_journeys.
@@ -55,6 +57,7 @@ def main():
     parser.add_argument("-k", dest="select", action="append",
                         help="run only the journeys whose name contains this (repeatable: any of them)")
     args = parser.parse_args()
+    _use_installed_programs(args)
 
     missing = atspi_harness.missing_tools()
     if missing:
@@ -96,6 +99,23 @@ def main():
     print(f"{len(journeys) - len(failed)} of {len(journeys)} journeys passed in "
           f"{time.monotonic() - started:.1f} s" + (": failed " + ", ".join(failed) if failed else ""))
     return 1 if failed else 0
+
+
+def _use_installed_programs(args):
+    """With LORVANE_E2E_INSTALLED set to an installation prefix (/usr for the Debian package), the
+    journeys drive the programs installed there instead of those named on the command line."""
+    prefix = os.environ.get("LORVANE_E2E_INSTALLED")
+    if not prefix:
+        return
+    installed = {"lorvane": os.path.join(prefix, "bin", "lorvane"),
+                 "cli": os.path.join(prefix, "bin", "lorvane-cli"),
+                 "install": os.path.join(prefix, "lib", "lorvane", "install")}
+    for name, path in installed.items():
+        if getattr(args, name):
+            if not os.access(path, os.X_OK):
+                raise SystemExit(f"LORVANE_E2E_INSTALLED={prefix}: there is no program {path}")
+            setattr(args, name, path)
+    print(f"the installed programs under {prefix}", flush=True)
 
 
 def _run(journey, desktop, programs):
