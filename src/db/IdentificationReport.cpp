@@ -2,6 +2,7 @@
 
 #include "app/LangText.h"
 #include "app/TextIds.h"
+#include "match/ImportedTemplates.h"
 
 namespace {
 
@@ -12,12 +13,13 @@ constexpr int kAnnouncedNameLength = 20;
 QString IdentificationReportLine(const MatchList& list, std::int32_t i, std::int32_t threshold)
 {
     const auto at = static_cast<std::size_t>(i);
+    const std::int32_t heldAgainst = list.imported[at] ? ImportedMatchingThreshold(threshold) : threshold;
     return list.SURNAME[at] + QLatin1Char(' ') + list.NAME[at] +
            QString::asprintf(" (PERID = %d) ", static_cast<int>(list.PERID[at])) +
            LangText(TextId::kFingerprint5164) + QLatin1Char(' ') + list.FPDESC[at] +
            QString::asprintf("(FPID = %d), ", static_cast<int>(list.FPID[at])) +
            LangText(TextId::kSIMILARITY) +
-           QString::asprintf(" = %d/%d ", static_cast<int>(list.similarity[at]), threshold);
+           QString::asprintf(" = %d/%d ", static_cast<int>(list.similarity[at]), heldAgainst);
 }
 
 QString IdentificationReport(const MatchList& list, std::int32_t threshold)

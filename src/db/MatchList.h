@@ -15,10 +15,14 @@ struct MatchList {
     std::vector<QString> SURNAME;
     std::vector<QString> PERDESC;
     std::vector<QString> FPDESC;
+    // Whether the match is on a template imported from another system's record, which was held
+    // against the threshold of imported templates.
+    std::vector<bool> imported;
     std::int32_t best = 0; // highest similarity; among equal ones the earliest
     std::int32_t count = 0;
 
-    void Append(std::uint32_t fpid, std::uint32_t perid, std::uint32_t score, const QString& fpdesc)
+    void Append(std::uint32_t fpid, std::uint32_t perid, std::uint32_t score, const QString& fpdesc,
+                bool importedTemplate = false)
     {
         FPID.push_back(fpid);
         PERID.push_back(perid);
@@ -27,6 +31,7 @@ struct MatchList {
         SURNAME.emplace_back();
         PERDESC.emplace_back();
         FPDESC.push_back(fpdesc);
+        imported.push_back(importedTemplate);
         if (count == 0 || score > similarity[static_cast<std::size_t>(best)])
             best = count;
         ++count;
@@ -45,6 +50,7 @@ struct MatchList {
         SURNAME.erase(SURNAME.begin() + at);
         PERDESC.erase(PERDESC.begin() + at);
         FPDESC.erase(FPDESC.begin() + at);
+        imported.erase(imported.begin() + at);
         --count;
         best = 0;
         for (std::int32_t j = 1; j < count; ++j) {

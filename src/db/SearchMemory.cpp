@@ -77,7 +77,7 @@ int CFingerprintDatabase::IdentifyInMemory(CFingerSample& probe, MatchList& list
             if (!results[i] || !ReachesThreshold(*results[i], workers.front()->ThresholdFor(entry.imported)))
                 continue;
             list.Append(static_cast<std::uint32_t>(entry.fpid), static_cast<std::uint32_t>(entry.perid), *results[i],
-                        entry.Description());
+                        entry.Description(), entry.imported);
             matched = true;
         }
         compared += group.size();

@@ -26,6 +26,7 @@ struct FoundMatch {
     std::uint32_t perid = 0;
     std::uint32_t similarity = 0;
     QString description;
+    bool imported = false;
 };
 
 } // namespace
@@ -75,7 +76,7 @@ int CFingerprintDatabase::IdentifyByScanning(CFingerSample& probe, MatchList& li
             if (!results[i] || !ReachesThreshold(*results[i], workers.front()->ThresholdFor(candidate)))
                 continue;
             found.push_back({{batch.distances[i], candidate.FPID}, static_cast<std::uint32_t>(candidate.PERID),
-                             *results[i], candidate.FPDESC});
+                             *results[i], candidate.FPDESC, candidate.imported});
         }
         compared += batch.candidates.size();
         if (m_progress)
@@ -88,7 +89,8 @@ int CFingerprintDatabase::IdentifyByScanning(CFingerSample& probe, MatchList& li
     std::stable_sort(found.begin(), found.end(),
                      [](const FoundMatch& a, const FoundMatch& b) { return a.key < b.key; });
     for (const FoundMatch& match : found)
-        list.Append(static_cast<std::uint32_t>(match.key.fpid), match.perid, match.similarity, match.description);
+        list.Append(static_cast<std::uint32_t>(match.key.fpid), match.perid, match.similarity, match.description,
+                    match.imported);
     probe.RequestRefresh();
     return FillInOwners(list);
 }

@@ -149,7 +149,7 @@ int CFingerprintDatabase::IdentifyByStreaming(CFingerSample& probe, MatchList& l
             if (!results[i] || !ReachesThreshold(*results[i], workers.front()->ThresholdFor(candidate)))
                 continue;
             list.Append(static_cast<std::uint32_t>(candidate.FPID), static_cast<std::uint32_t>(candidate.PERID),
-                        *results[i], candidate.FPDESC);
+                        *results[i], candidate.FPDESC, candidate.imported);
             matched = true;
         }
         compared += batchKeys;

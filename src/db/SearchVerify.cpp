@@ -85,7 +85,7 @@ int CFingerprintDatabase::Verify(CFingerSample& probe, MatchList& list, const Fi
         }
         if (ReachesThreshold(*similarity, worker.ThresholdFor(candidate)))
             list.Append(static_cast<std::uint32_t>(candidate.FPID), static_cast<std::uint32_t>(candidate.PERID),
-                        *similarity, candidate.FPDESC);
+                        *similarity, candidate.FPDESC, candidate.imported);
     }
     probe.RequestRefresh();
     return FillInOwners(list);

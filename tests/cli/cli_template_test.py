@@ -133,6 +133,18 @@ def scenario(engine, connection):
                 found = ok(f"identify 101_{k} against the imported template", run("identify", probe, "--full"))
                 check(f"{engine}: 101_{k} finds the imported template ({found.stdout!r})",
                       re.search(rf"FPID = {fpid}\b", found.stdout) is not None and "Bo" in found.stdout)
+            # Each report line names the threshold its match was held against (80 for the
+            # imported template, 60 for our own), on every search path and in both modes.
+            probe = os.path.join(shared, "fvc2002-db1b", "101_2.tif")
+            for path in ("stream", "memory"):
+                for mode in (["--full"], []):
+                    r = subprocess.run([cli, "--home", home, "identify", probe, *mode], capture_output=True,
+                                       text=True, timeout=300, env={**os.environ, "LORVANE_SEARCH_PATH": path})
+                    lines = [l for l in r.stdout.splitlines() if "SIMILARITY = " in l]
+                    held = [(f"FPID = {fpid})" in l, re.search(r"SIMILARITY = \d+/(\d+)", l).group(1)) for l in lines]
+                    check(f"{engine}: {path} {mode}: thresholds of the lines ({r.stdout!r})",
+                          bool(held) and all(t == ("80" if imported else "60") for imported, t in held)
+                          and (mode == [] or any(imported for imported, _ in held)))
 
         ok("usage: no format", run("export-template", "--fpid", "1", "out"), 2)
         ok("usage: unknown format", run("export-template", "--fpid", "1", "--format", "iso2011", "out"), 2)
