@@ -2,6 +2,7 @@
 
 // Minutia sets for the matcher's tests: drawn ones, random ones, and the features of the real
 // prints of the shared folder.
+#include "RealPrintCache.h"
 #include "TestData.h"
 
 #include "extract/AlgorithmParams.h"
@@ -128,7 +129,7 @@ struct RealPrint {
 };
 
 // The features of every print of a shared set, extracted with the default settings, in name
-// order; empty when the set is absent.
+// order; empty when the set is absent. Extracted once per test program (RealPrintCache.h).
 inline std::vector<RealPrint> RealPrints(const std::string& setName)
 {
     std::vector<RealPrint> prints;
@@ -140,18 +141,38 @@ inline std::vector<RealPrint> RealPrints(const std::string& setName)
         if (entry.path().extension() == ".tif")
             files.push_back(entry.path());
     std::ranges::sort(files);
+    std::vector<std::string> names;
+    for (const auto& file : files)
+        names.push_back(file.stem().string());
+    // Made before the cache is asked, so that a read leaves the parameter block as an extraction
+    // does: set (and so expanded) again at the end.
     const CMatchParamsScope defaults;
+    const auto cache = real_print_cache::Locate(setName);
+    if (cache) {
+        if (auto cached = real_print_cache::Read(cache->file, names)) {
+            for (auto& entry : *cached)
+                prints.push_back({std::move(entry.name), entry.features});
+            return prints;
+        }
+    }
     CFeatureExtractor extractor;
     prints.reserve(files.size());
+    std::vector<real_print_cache::Entry> entries;
+    bool complete = true;
     for (const auto& file : files) {
         CGIA image;
         LoadImageFile(file.string(), image);
-        if (image.IsEmpty())
+        if (image.IsEmpty()) {
+            complete = false; // a print that cannot be read now might be read next time
             continue;
+        }
         RealPrint& print = prints.emplace_back();
         print.name = file.stem().string();
         extractor.Extract(image.GetWidth(), image.GetHeight(), image.GetRows().data(), 100, print.features.minutiae,
                           print.features.singular);
+        entries.push_back({print.name, print.features});
     }
+    if (complete && cache)
+        real_print_cache::Write(*cache, entries);
     return prints;
 }
