@@ -161,8 +161,12 @@ struct CandidateWork {
     std::array<std::uint8_t, kMaxMinutiae> byteAngles{};
     std::array<std::int32_t, kMaxMinutiae> coreDistances{};
     std::array<std::int64_t, kRotationBins> rotationVotes{};
+    // Both translation histograms are all zero outside [shiftLow, shiftHigh], the bins the
+    // last vote reached (empty when shiftLow > shiftHigh): clearing and reading them looks there.
     std::array<std::int64_t, kShiftBins> votesX{};
     std::array<std::int64_t, kShiftBins> votesY{};
+    std::int32_t shiftLow = kShiftBins;
+    std::int32_t shiftHigh = -1;
 };
 
 // The weight of a segment pair before the core and deviation factors, by its length difference
