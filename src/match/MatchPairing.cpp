@@ -34,7 +34,8 @@ void PrepareWeightTable(WeightTable& table, const MatchSettings& settings)
     for (std::int32_t m = 0; m < lt; ++m)
         for (std::int32_t l = 0; l < at; ++l)
             for (std::int32_t n = 0; n < at; ++n)
-                table.weights[At((m * at + l) * at + n)] = std::max(settings.baseWeight - OddDistance3(m, l, n), 0);
+                table.weights[At((m * at + l) * at + n)] =
+                    static_cast<std::int16_t>(std::max(settings.baseWeight - OddDistance3(m, l, n), 0));
 }
 
 // One probe segment against the candidate segments of its window.
@@ -143,39 +144,67 @@ public:
     {
         const std::int32_t lt = m_settings.lengthTolerance;
         const std::int32_t at = m_settings.angleTolerance;
+        const std::int32_t shortest = m_settings.minSegmentLength;
         constexpr std::int32_t kWidth = PreparedProbe::kCellWidth;
         if (lt == 0)
             return true; // no length difference is below 0
-        for (std::int32_t pv = 0; pv < m_work.segmentCount; ++pv) {
-            const MatchSegment& v = m_work.segments[At(pv)];
-            const std::int32_t cell = v.relA / kWidth * PreparedProbe::kCellsPerSide + v.relB / kWidth;
-            const std::int32_t first = m_prepared.cellStart[At(cell)];
-            const std::int32_t last = m_prepared.cellStart[At(cell + 1)];
-            // About one entry in five is close: keep those without a branch, then weigh them.
-            // |d| < t is d + t - 1 in 0..2t - 2, one unsigned comparison; on the circle of relB
-            // (t <= 128) the same taken modulo 256.
-            const auto relALow = static_cast<std::uint32_t>(at - 1 - v.relA);
-            const auto relBLow = static_cast<std::uint32_t>(at - 1 - v.relB);
-            const auto lengthLow = static_cast<std::uint32_t>(lt - 1 - v.length);
-            const auto angleSpan = static_cast<std::uint32_t>(2 * at - 1);
-            const auto lengthSpan = static_cast<std::uint32_t>(2 * lt - 1);
-            std::int32_t count = 0;
-            for (std::int32_t i = first; i < last; ++i) {
-                const PreparedProbe::CellEntry& entry = m_prepared.cellSegments[At(i)];
-                const bool relAClose = entry.relA + relALow < angleSpan;
-                const bool relBClose = ((entry.relB + relBLow) & (kByteCircle - 1)) < angleSpan;
-                const bool lengthClose = static_cast<std::uint32_t>(entry.length) + lengthLow < lengthSpan;
-                m_close[At(count)] = i;
-                count += static_cast<std::int32_t>(relAClose & relBClose & lengthClose);
+        // |d| < t is d + t - 1 in 0..2t - 2, one unsigned comparison; on the circle of relB
+        // (t <= 128) the same taken modulo 256.
+        const auto angleSpan = static_cast<std::uint32_t>(2 * at - 1);
+        const auto lengthSpan = static_cast<std::uint32_t>(2 * lt - 1);
+        const std::int32_t count = m_work.segmentCount;
+        std::int32_t pv = 0;
+        while (pv < count) {
+            // The run: candidate segments in order while their cells' entries fit.
+            const std::int32_t runStart = pv;
+            std::int32_t tests = 0;
+            for (; pv < count; ++pv) {
+                const MatchSegment& v = m_work.segments[At(pv)];
+                const std::int32_t cell =
+                    (v.relA / kWidth * kLengthRows + LengthRow(v.length, shortest)) * PreparedProbe::kCellsPerSide + v.relB / kWidth;
+                const auto first = static_cast<std::int32_t>(m_prepared.cellStart[At(cell)]);
+                const auto size = static_cast<std::int32_t>(m_prepared.cellStart[At(cell + 1)]) - first;
+                if (tests + size > PairingWork::kRunTests)
+                    break;
+                const auto o = At(pv - runStart);
+                pairing.entryOffset[o] = first - tests;
+                pairing.relALow[o] = static_cast<std::uint32_t>(at - 1 - v.relA);
+                pairing.relBLow[o] = static_cast<std::uint32_t>(at - 1 - v.relB);
+                pairing.lengthLow[o] = static_cast<std::uint32_t>(lt - 1 - v.length);
+                ++pairing.startsAt[At(tests)];
+                tests += size;
             }
-            for (std::int32_t c = 0; c < count; ++c) {
-                const PreparedProbe::CellEntry& entry = m_prepared.cellSegments[At(m_close[At(c)])];
+            // Each test's member: the number of members begun at or before it, less one.
+            std::int32_t member = -1;
+            for (std::int32_t t = 0; t < tests; ++t) {
+                member += pairing.startsAt[At(t)];
+                pairing.startsAt[At(t)] = 0;
+                pairing.owner[At(t)] = static_cast<std::uint16_t>(member);
+            }
+            pairing.startsAt[At(tests)] = 0;
+            // About one test in three is close: keep those without a branch, then weigh them.
+            std::int32_t closeCount = 0;
+            for (std::int32_t t = 0; t < tests; ++t) {
+                const auto o = At(pairing.owner[At(t)]);
+                const PreparedProbe::CellEntry& entry = m_prepared.cellSegments[At(t + pairing.entryOffset[o])];
+                const bool relAClose = entry.relA + pairing.relALow[o] < angleSpan;
+                const bool relBClose = ((entry.relB + pairing.relBLow[o]) & (kByteCircle - 1)) < angleSpan;
+                const bool lengthClose = static_cast<std::uint32_t>(entry.length) + pairing.lengthLow[o] < lengthSpan;
+                pairing.close[At(closeCount)] = static_cast<std::uint16_t>(t);
+                closeCount += static_cast<std::int32_t>(relAClose & relBClose & lengthClose);
+            }
+            for (std::int32_t c = 0; c < closeCount; ++c) {
+                const std::int32_t t = pairing.close[At(c)];
+                const auto o = At(pairing.owner[At(t)]);
+                const PreparedProbe::CellEntry& entry = m_prepared.cellSegments[At(t + pairing.entryOffset[o])];
                 const std::int32_t pu = entry.segment;
                 if (!pairing.indexed[At(pu)])
                     continue;
+                const std::int32_t segment = runStart + static_cast<std::int32_t>(o);
+                const MatchSegment& v = m_work.segments[At(segment)];
                 const std::int32_t weight = Weigh(m_prepared.segments[At(pu)], v, std::abs(entry.length - v.length),
                                                   std::abs(entry.relA - v.relA), CircleDistance(entry.relB, v.relB));
-                if (weight > 0 && !Record(weight, pu, pv))
+                if (weight > 0 && !Record(weight, pu, segment))
                     return false;
                 pairing.best[At(pu)] = std::max(pairing.best[At(pu)], weight);
             }
@@ -195,14 +224,14 @@ private:
                     std::abs(m_prepared.coreDistances[At(p)] - m_work.coreDistances[At(c)]) - m_settings.coreSlack, 0);
                 return std::max(m_settings.coreWeightRange - e, 0);
             };
-            weight = ScaleWeight(weight, factor(u.first, v.first), factor(u.second, v.second), m_settings.coreWeightScale);
+            weight = ScaleWeight(weight, factor(u.first, v.first), factor(u.second, v.second), m_settings.coreWeightDivisor);
         }
         if (weight > 0 && m_settings.useDeviation) {
             const auto factor = [&](std::int32_t p, std::int32_t c) {
                 return std::max(m_settings.deviationWeightRange - std::abs(m_probe.deviation[At(p)] - m_candidate.deviation[At(c)]),
                                 0);
             };
-            weight = ScaleWeight(weight, factor(u.first, v.first), factor(u.second, v.second), m_settings.deviationWeightScale);
+            weight = ScaleWeight(weight, factor(u.first, v.first), factor(u.second, v.second), m_settings.deviationWeightDivisor);
         }
         return weight;
     }
@@ -225,8 +254,6 @@ private:
     const MinutiaSet& m_candidate;
     const MatchSettings& m_settings;
     const WeightTable& m_table;
-    // A cell holds at most one entry per probe segment.
-    std::array<std::int32_t, kProbeSegmentRoom> m_close;
 };
 
 // Puts the matches in the order of their probe segments, keeping the order of each one's.
