@@ -153,6 +153,7 @@ public:
         const auto angleSpan = static_cast<std::uint32_t>(2 * at - 1);
         const auto lengthSpan = static_cast<std::uint32_t>(2 * lt - 1);
         const std::int32_t count = m_work.segmentCount;
+        const std::int32_t rows = m_prepared.indexedRows;
         std::int32_t pv = 0;
         while (pv < count) {
             // The run: candidate segments in order while their cells' entries fit.
@@ -161,7 +162,7 @@ public:
             for (; pv < count; ++pv) {
                 const MatchSegment& v = m_work.segments[At(pv)];
                 const std::int32_t cell =
-                    (v.relA / kWidth * kLengthRows + LengthRow(v.length, shortest)) * PreparedProbe::kCellsPerSide + v.relB / kWidth;
+                    (v.relA / kWidth * rows + LengthRow(v.length, shortest)) * PreparedProbe::kCellsPerSide + v.relB / kWidth;
                 const auto first = static_cast<std::int32_t>(m_prepared.cellStart[At(cell)]);
                 const auto size = static_cast<std::int32_t>(m_prepared.cellStart[At(cell + 1)]) - first;
                 if (tests + size > PairingWork::kRunTests)

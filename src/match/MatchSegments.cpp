@@ -14,7 +14,7 @@ std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Written field by field into its place: a segment put together elsewhere and copied whole
 // would be read back before its parts are stored.
-void MakeSegment(const MinutiaSet& set, const std::uint8_t* byteAngles, std::int32_t k, std::int32_t l, std::int32_t length,
+inline void MakeSegment(const MinutiaSet& set, const std::uint8_t* byteAngles, std::int32_t k, std::int32_t l, std::int32_t length,
                  MatchSegment& s)
 {
     const std::int32_t direction = ByteAngle(VectorAngle(set.x[At(k)], set.y[At(k)], set.x[At(l)], set.y[At(l)]));
@@ -102,8 +102,12 @@ void IndexByCells(PreparedProbe& prepared, const MatchSettings& settings)
         lengthTolerance > PreparedProbe::kMaxIndexedLengthTolerance)
         return;
     constexpr std::int32_t kSide = PreparedProbe::kCellsPerSide;
+    // Rows past the one of the longest probe segment's box hold nothing: no candidate segment is
+    // longer than the longest probe segment.
+    const std::int32_t rows = prepared.segmentCount > 0 ? LengthRow(prepared.longestPlusOne - 1 + lengthTolerance - 1, shortest) + 1 : 1;
+    const std::int32_t cells = kSide * rows * kSide;
     std::array<std::uint32_t, PreparedProbe::kCells + 1>& start = prepared.cellStart;
-    start.fill(0);
+    std::fill_n(start.begin(), cells + 1, 0u);
     std::array<std::uint64_t, kByteCircle> relBCellsOf{};
     for (std::int32_t relB = 0; relB < kByteCircle; ++relB)
         relBCellsOf[At(relB)] = RelBCells(relB, tolerance);
@@ -114,15 +118,15 @@ void IndexByCells(PreparedProbe& prepared, const MatchSettings& settings)
         for (std::uint64_t a = RelACells(segment.relA, tolerance); a != 0; a &= a - 1)
             for (std::int32_t row = lowRow; row <= highRow; ++row)
                 for (std::uint64_t b = relBCells; b != 0; b &= b - 1)
-                    visit((std::countr_zero(a) * kLengthRows + row) * kSide + std::countr_zero(b));
+                    visit((std::countr_zero(a) * rows + row) * kSide + std::countr_zero(b));
     };
     for (std::int32_t u = 0; u < prepared.segmentCount; ++u)
         forEachCell(prepared.segments[At(u)], [&](std::int32_t cell) { ++start[At(cell)]; });
     // Each cell's start becomes its end, and placing an entry moves it down by one, so that it
     // ends as the start again.
-    for (std::int32_t cell = 1; cell < PreparedProbe::kCells; ++cell)
+    for (std::int32_t cell = 1; cell < cells; ++cell)
         start[At(cell)] += start[At(cell - 1)];
-    start[PreparedProbe::kCells] = start[PreparedProbe::kCells - 1];
+    start[At(cells)] = start[At(cells - 1)];
     for (std::int32_t u = 0; u < prepared.segmentCount; ++u) {
         const MatchSegment& segment = prepared.segments[At(u)];
         const PreparedProbe::CellEntry entry{static_cast<std::uint16_t>(u), segment.length, segment.relA, segment.relB};
@@ -131,6 +135,7 @@ void IndexByCells(PreparedProbe& prepared, const MatchSettings& settings)
     prepared.indexedTolerance = tolerance;
     prepared.indexedLengthTolerance = lengthTolerance;
     prepared.indexedShortest = shortest;
+    prepared.indexedRows = rows;
 }
 
 // The relB and length rows of the sorted segments, for pairing without the probe's cell index.
@@ -262,7 +267,10 @@ void PrepareCandidate(CandidateWork& work, MinutiaSet& candidate, const Singular
     const SquareRange range = LengthsBetween(settings.minSegmentLength, probe.longestPlusOne);
     const std::int32_t limit = settings.candidateSegmentLimit;
     std::int32_t count = 0;
-    std::array<std::int32_t, kMaxMinutiae> partners{};
+    // Each row of partners is read only as far as it was written.
+    std::array<std::int32_t, kMaxMinutiae> partners;
+    std::array<double, kMaxMinutiae> squares;
+    std::array<std::int32_t, kMaxMinutiae> lengths;
     for (std::int32_t j = 0; j < n && count < limit; ++j) {
         // The partners k > j at a usable distance, gathered without branches, in order.
         const std::int64_t xj = candidate.x[At(j)];
@@ -273,16 +281,16 @@ void PrepareCandidate(CandidateWork& work, MinutiaSet& candidate, const Singular
             const std::int64_t dy = candidate.y[At(k)] - yj;
             const std::int64_t square = dx * dx + dy * dy;
             partners[At(found)] = k;
+            squares[At(found)] = static_cast<double>(square);
             found += static_cast<std::int32_t>(square >= range.low && square <= range.high);
         }
-        for (std::int32_t f = 0; f < found && count < limit; ++f) {
-            const std::int32_t k = partners[At(f)];
-            const std::int64_t dx = candidate.x[At(k)] - xj;
-            const std::int64_t dy = candidate.y[At(k)] - yj;
-            // Below 2^26 the rounded square root floors exactly.
-            const auto length = static_cast<std::int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy))) | 1;
-            MakeSegment(candidate, work.byteAngles.data(), j, k, length, work.generated[At(count++)]);
-        }
+        const std::int32_t taken = std::min(found, limit - count);
+        // The roots first, all independent of each other. Below 2^26 the rounded square root
+        // floors exactly.
+        for (std::int32_t f = 0; f < taken; ++f)
+            lengths[At(f)] = static_cast<std::int32_t>(std::sqrt(squares[At(f)])) | 1;
+        for (std::int32_t f = 0; f < taken; ++f)
+            MakeSegment(candidate, work.byteAngles.data(), j, partners[At(f)], lengths[At(f)], work.generated[At(count++)]);
     }
     work.segmentCount = count;
     SortByRelA(work.generated.data(), count, work.segments.data(), work.relAStart.data());
