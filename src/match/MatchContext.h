@@ -213,8 +213,15 @@ struct ScoringWork {
 // Scratch of the pairing through the probe's cell index: which probe segments take it and the
 // best weight of each, and a second match list into which the matches are put in probe order.
 struct PairingWork {
+    // True for every probe segment but the unindexedCount listed in unindexed, those the last
+    // comparison paired one by one. best is 0 for every probe segment outside a pairing; the
+    // bestCount segments in bestOf are those it raised.
     std::array<bool, kProbeSegmentRoom> indexed{};
+    std::array<std::uint16_t, kProbeSegmentRoom> unindexed{};
+    std::int32_t unindexedCount = 0;
     std::array<std::int32_t, kProbeSegmentRoom> best{};
+    std::array<std::uint16_t, kProbeSegmentRoom> bestOf{};
+    std::int32_t bestCount = 0;
     std::array<std::int32_t, kProbeSegmentRoom + 1> next{};
     // The candidate segments are taken in runs whose cells hold at most kRunTests entries
     // together (a cell holds at most one entry per probe segment, so one always fits). A run's

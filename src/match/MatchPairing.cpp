@@ -139,7 +139,8 @@ public:
 
     // The probe segments marked in pairing.indexed against their whole windows at once, through
     // the probe's cell index: each candidate segment meets only the probe segments of its cell.
-    // Their best weights go to pairing.best; false when the match list cannot grow.
+    // Their best weights go to pairing.best, those above 0 listed in pairing.bestOf; false when
+    // the match list cannot grow.
     bool PairIndexed(PairingWork& pairing)
     {
         const std::int32_t lt = m_settings.lengthTolerance;
@@ -207,7 +208,11 @@ public:
                                                   std::abs(entry.relA - v.relA), CircleDistance(entry.relB, v.relB));
                 if (weight > 0 && !Record(weight, pu, segment))
                     return false;
-                pairing.best[At(pu)] = std::max(pairing.best[At(pu)], weight);
+                if (weight > pairing.best[At(pu)]) {
+                    if (pairing.best[At(pu)] == 0)
+                        pairing.bestOf[At(pairing.bestCount++)] = static_cast<std::uint16_t>(pu);
+                    pairing.best[At(pu)] = weight;
+                }
             }
         }
         return true;
@@ -276,6 +281,138 @@ bool OrderByProbe(MatchContext& context)
     return true;
 }
 
+// Where the scan of one probe segment would start and whether its window is plain: the run of
+// candidate segments with relA from relA - t + 1 up to relA + t - 1 (or to the end of the list
+// when that passes 255), entered from a start before it. A plain window is paired as a whole
+// (through the cell index or PairWindow); any other is scanned step by step.
+struct Window {
+    bool plain = false;
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+};
+Window WindowOf(const CandidateWork& work, std::int32_t relA, std::int32_t at, std::int32_t s)
+{
+    const std::int32_t low = relA - at + 1;
+    const std::int32_t high = relA + at - 1;
+    const std::int32_t count = work.segmentCount;
+    const auto start = [&](std::int32_t r) { return work.relAStart[At(r)]; };
+    Window window;
+    if (low >= 0 && s <= start(low) && (high < kByteCircle || s >= start(high - kByteCircle + 1))) {
+        // The window is the run of segments with relA from `low` up (to `high`, or to the end
+        // of the list when it reaches past 255: the scan stops at the end before it could come
+        // round to the segments near 0, all of which lie before the start). Scanning it from a
+        // start before it moves the start to the segment just before the run; an empty run
+        // leaves the start where it was.
+        window.first = start(low);
+        window.end = high < kByteCircle ? start(high + 1) : count;
+        window.plain = window.first < window.end;
+    } else if (low < 0 && high < kByteCircle && s == 0 && start(high + 1) > 0 && start(high + 1) < start(low + kByteCircle)) {
+        // Near 0, scanning from the first segment: the run of relA 0..high, ended by a segment
+        // outside the window before the list comes round to relA near 255.
+        window.plain = true;
+        window.first = 0;
+        window.end = start(high + 1);
+    }
+    return window;
+}
+
+// Pairing without the cell index: each probe segment through its window.
+std::int64_t PairOneByOne(MatchContext& context, CSegmentPairer& pairer, std::int32_t at)
+{
+    std::int64_t sum = 0;
+    std::int32_t s = 0;
+    for (std::int32_t pu = 0; pu < context.probe.segmentCount; ++pu) {
+        const Window window = WindowOf(context.candidate, context.probe.segments[At(pu)].relA, at, s);
+        std::int32_t best = 0;
+        if (window.plain) {
+            if (s < window.first)
+                s = window.first - 1;
+            best = pairer.PairWindow(pu, window.first, window.end);
+        } else {
+            best = pairer.PairByScan(pu, s);
+        }
+        if (best < 0)
+            return -1;
+        sum += best;
+    }
+    return sum;
+}
+
+// Pairing through the cell index. Only the probe segments whose windows reach round 0 (relA
+// below t - 1 or above 256 - t) or that follow a scan which moved the start past them need
+// looking at one by one; in between every window is plain (the starts of the runs only grow),
+// and the scan start ends just before the last run that is not empty.
+std::int64_t PairThroughCells(MatchContext& context, CSegmentPairer& pairer, std::int32_t at)
+{
+    const PreparedProbe& prepared = context.probe;
+    const CandidateWork& work = context.candidate;
+    PairingWork& pairing = context.pairing;
+    for (std::int32_t i = 0; i < pairing.unindexedCount; ++i)
+        pairing.indexed[At(pairing.unindexed[At(i)])] = true;
+    pairing.unindexedCount = 0;
+
+    std::int64_t sum = 0;
+    std::int32_t s = 0;
+    const auto lookAt = [&](std::int32_t pu) {
+        const Window window = WindowOf(work, prepared.segments[At(pu)].relA, at, s);
+        if (window.plain) {
+            if (s < window.first)
+                s = window.first - 1;
+            return true;
+        }
+        pairing.indexed[At(pu)] = false;
+        pairing.unindexed[At(pairing.unindexedCount++)] = static_cast<std::uint16_t>(pu);
+        const std::int32_t best = pairer.PairByScan(pu, s);
+        sum += best;
+        return best >= 0;
+    };
+    const auto relAOf = [&](std::int32_t pu) { return static_cast<std::int32_t>(prepared.segments[At(pu)].relA); };
+    const std::int32_t count = prepared.segmentCount;
+    const auto firstWithRelAAbove = [&](std::int32_t relA) {
+        std::int32_t lowest = 0;
+        std::int32_t highest = count;
+        while (lowest < highest) {
+            const std::int32_t middle = (lowest + highest) / 2;
+            if (relAOf(middle) > relA)
+                highest = middle;
+            else
+                lowest = middle + 1;
+        }
+        return lowest;
+    };
+    const std::int32_t middleBegin = firstWithRelAAbove(at - 2);
+    const std::int32_t middleEnd = std::max(middleBegin, firstWithRelAAbove(kByteCircle - at));
+    std::int32_t pu = 0;
+    for (; pu < middleBegin; ++pu)
+        if (!lookAt(pu))
+            return -1;
+    for (; pu < middleEnd && s > work.relAStart[At(relAOf(pu) - at + 1)]; ++pu)
+        if (!lookAt(pu))
+            return -1;
+    for (std::int32_t q = middleEnd - 1; q >= pu; --q) {
+        const Window window = WindowOf(work, relAOf(q), at, s);
+        if (window.plain) {
+            if (s < window.first)
+                s = window.first - 1;
+            break;
+        }
+    }
+    for (pu = middleEnd; pu < count; ++pu)
+        if (!lookAt(pu))
+            return -1;
+
+    const bool paired = pairer.PairIndexed(pairing);
+    for (std::int32_t i = 0; i < pairing.bestCount; ++i) {
+        const auto touched = At(pairing.bestOf[At(i)]);
+        sum += pairing.best[touched];
+        pairing.best[touched] = 0;
+    }
+    pairing.bestCount = 0;
+    if (!paired || !OrderByProbe(context))
+        return -1;
+    return sum;
+}
+
 } // namespace
 
 std::int64_t PairSegments(MatchContext& context, const MinutiaSet& probe, const MinutiaSet& candidate,
@@ -283,63 +420,11 @@ std::int64_t PairSegments(MatchContext& context, const MinutiaSet& probe, const 
 {
     PrepareWeightTable(context.weightTable, settings);
     context.matches.Clear();
-    CandidateWork& work = context.candidate;
-    work.rotationVotes.fill(0);
+    context.candidate.rotationVotes.fill(0);
     CSegmentPairer pairer(context, probe, candidate, settings);
-    PairingWork& pairing = context.pairing;
-    const std::int32_t at = settings.angleTolerance;
     // The probe's cell index takes the plain windows; the other probe segments are paired one
     // by one first.
-    const bool indexed = PairsThroughCells(context.probe, settings);
-    std::int64_t sum = 0;
-    std::int32_t s = 0;
-    for (std::int32_t pu = 0; pu < context.probe.segmentCount; ++pu) {
-        const std::int32_t relA = context.probe.segments[At(pu)].relA;
-        const std::int32_t low = relA - at + 1;
-        const std::int32_t high = relA + at - 1;
-        const std::int32_t count = work.segmentCount;
-        const auto start = [&](std::int32_t r) { return work.relAStart[At(r)]; };
-        std::int32_t best = 0;
-        bool plainWindow = false;
-        if (low >= 0 && s <= start(low) && (high < kByteCircle || s >= start(high - kByteCircle + 1))) {
-            // The window is the run of segments with relA from `low` up (to `high`, or to the end
-            // of the list when it reaches past 255: the scan stops at the end before it could come
-            // round to the segments near 0, all of which lie before the start). Scanning it from a
-            // start before it moves the start to the segment just before the run; an empty run
-            // leaves the start where it was.
-            const std::int32_t first = start(low);
-            const std::int32_t end = high < kByteCircle ? start(high + 1) : count;
-            if (first < end) {
-                if (s < first)
-                    s = first - 1;
-                plainWindow = true;
-                if (!indexed)
-                    best = pairer.PairWindow(pu, first, end);
-            }
-        } else if (low < 0 && high < kByteCircle && s == 0 && start(high + 1) > 0 &&
-                   start(high + 1) < start(low + kByteCircle)) {
-            // Near 0, scanning from the first segment: the run of relA 0..high, ended by a segment
-            // outside the window before the list comes round to relA near 255.
-            plainWindow = true;
-            if (!indexed)
-                best = pairer.PairWindow(pu, 0, start(high + 1));
-        } else {
-            best = pairer.PairByScan(pu, s);
-        }
-        if (best < 0)
-            return -1;
-        if (indexed) {
-            pairing.indexed[At(pu)] = plainWindow;
-            pairing.best[At(pu)] = best;
-        } else {
-            sum += best;
-        }
-    }
-    if (!indexed)
-        return sum;
-    if (!pairer.PairIndexed(pairing) || !OrderByProbe(context))
-        return -1;
-    for (std::int32_t pu = 0; pu < context.probe.segmentCount; ++pu)
-        sum += pairing.best[At(pu)];
-    return sum;
+    if (PairsThroughCells(context.probe, settings))
+        return PairThroughCells(context, pairer, settings.angleTolerance);
+    return PairOneByOne(context, pairer, settings.angleTolerance);
 }
