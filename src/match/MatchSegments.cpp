@@ -17,7 +17,7 @@ std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 inline void MakeSegment(const MinutiaSet& set, const std::uint8_t* byteAngles, std::int32_t k, std::int32_t l, std::int32_t length,
                  MatchSegment& s)
 {
-    const std::int32_t direction = ByteAngle(VectorAngle(set.x[At(k)], set.y[At(k)], set.x[At(l)], set.y[At(l)]));
+    const std::int32_t direction = ByteDirection(set.x[At(k)], set.y[At(k)], set.x[At(l)], set.y[At(l)]);
     s.length = static_cast<std::int16_t>(length);
     s.direction = static_cast<std::uint8_t>(direction);
     s.relA = static_cast<std::uint8_t>(CircleDifference(direction, byteAngles[k]));
