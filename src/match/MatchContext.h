@@ -139,6 +139,9 @@ struct PreparedProbe {
     std::int32_t indexedLengthTolerance = 0;
     std::int32_t indexedShortest = 0;
     std::int32_t indexedRows = 1; // length rows in use: cell (relA / 4, row, relB / 4)
+    // The relB cells each relB reaches, for the angle tolerance relBCellsTolerance (0: none yet).
+    std::int32_t relBCellsTolerance = 0;
+    std::array<std::uint64_t, kByteCircle> relBCells{};
     std::int32_t comparisons = 0;
     std::array<std::uint32_t, kCells + 1> cellStart{};
     // A segment of a cell with what the test of a pair reads, so the cell is read in one sweep.

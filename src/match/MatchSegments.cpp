@@ -108,9 +108,12 @@ void IndexByCells(PreparedProbe& prepared, const MatchSettings& settings)
     const std::int32_t cells = kSide * rows * kSide;
     std::array<std::uint32_t, PreparedProbe::kCells + 1>& start = prepared.cellStart;
     std::fill_n(start.begin(), cells + 1, 0u);
-    std::array<std::uint64_t, kByteCircle> relBCellsOf{};
-    for (std::int32_t relB = 0; relB < kByteCircle; ++relB)
-        relBCellsOf[At(relB)] = RelBCells(relB, tolerance);
+    std::array<std::uint64_t, kByteCircle>& relBCellsOf = prepared.relBCells;
+    if (prepared.relBCellsTolerance != tolerance) {
+        for (std::int32_t relB = 0; relB < kByteCircle; ++relB)
+            relBCellsOf[At(relB)] = RelBCells(relB, tolerance);
+        prepared.relBCellsTolerance = tolerance;
+    }
     const auto forEachCell = [&](const MatchSegment& segment, auto&& visit) {
         const std::uint64_t relBCells = relBCellsOf[segment.relB];
         const std::int32_t lowRow = LengthRow(segment.length - lengthTolerance + 1, shortest);
