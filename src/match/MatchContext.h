@@ -232,6 +232,7 @@ struct PairingWork {
     // owner[t] is o; startsAt marks where each member's tests begin (all zero between runs).
     // One loop over the row then tests every pair, with no loop per cell.
     static constexpr std::int32_t kRunTests = 4096;
+    static_assert(kRunTests >= kProbeSegmentRoom, "a run must hold any one cell");
     std::array<std::uint16_t, kRunTests + 1> startsAt{};
     std::array<std::uint16_t, kRunTests> owner{};
     std::array<std::uint16_t, kRunTests> close{};

@@ -184,7 +184,7 @@ public:
                 pairing.owner[At(t)] = static_cast<std::uint16_t>(member);
             }
             pairing.startsAt[At(tests)] = 0;
-            // About one test in three is close: keep those without a branch, then weigh them.
+            // About half the tests are close: keep those without a branch, then weigh them.
             std::int32_t closeCount = 0;
             for (std::int32_t t = 0; t < tests; ++t) {
                 const auto o = At(pairing.owner[At(t)]);
