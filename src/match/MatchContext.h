@@ -235,7 +235,10 @@ struct PairingWork {
     static_assert(kRunTests >= kProbeSegmentRoom, "a run must hold any one cell");
     std::array<std::uint16_t, kRunTests + 1> startsAt{};
     std::array<std::uint16_t, kRunTests> owner{};
-    std::array<std::uint16_t, kRunTests> close{};
+    // The close tests of a run: the entry read and the run member.
+    std::array<std::uint32_t, kRunTests> closeEntry{};
+    std::array<std::uint16_t, kRunTests> closeMember{};
+    std::array<SegmentMatch, kRunTests> staged{};
     std::array<std::int32_t, kCandidateSegmentRoom> entryOffset{};
     // Per run member: the lower ends of its relA, relB and length windows, as the test reads them.
     std::array<std::uint32_t, kCandidateSegmentRoom> relALow{};

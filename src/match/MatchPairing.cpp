@@ -192,28 +192,34 @@ public:
                 const bool relAClose = entry.relA + pairing.relALow[o] < angleSpan;
                 const bool relBClose = ((entry.relB + pairing.relBLow[o]) & (kByteCircle - 1)) < angleSpan;
                 const bool lengthClose = static_cast<std::uint32_t>(entry.length) + pairing.lengthLow[o] < lengthSpan;
-                pairing.close[At(closeCount)] = static_cast<std::uint16_t>(t);
+                pairing.closeEntry[At(closeCount)] = static_cast<std::uint32_t>(t + pairing.entryOffset[o]);
+                pairing.closeMember[At(closeCount)] = static_cast<std::uint16_t>(o);
                 closeCount += static_cast<std::int32_t>(relAClose & relBClose & lengthClose);
             }
+            // Weighed without a branch on the weight: a pair weighing 0 votes 0 and is staged but
+            // not kept, and the staged matches join the list in order afterwards.
+            std::int32_t staged = 0;
             for (std::int32_t c = 0; c < closeCount; ++c) {
-                const std::int32_t t = pairing.close[At(c)];
-                const auto o = At(pairing.owner[At(t)]);
-                const PreparedProbe::CellEntry& entry = m_prepared.cellSegments[At(t + pairing.entryOffset[o])];
+                const PreparedProbe::CellEntry& entry = m_prepared.cellSegments[pairing.closeEntry[At(c)]];
                 const std::int32_t pu = entry.segment;
                 if (!pairing.indexed[At(pu)])
                     continue;
-                const std::int32_t segment = runStart + static_cast<std::int32_t>(o);
+                const std::int32_t segment = runStart + pairing.closeMember[At(c)];
+                const MatchSegment& u = m_prepared.segments[At(pu)];
                 const MatchSegment& v = m_work.segments[At(segment)];
-                const std::int32_t weight = Weigh(m_prepared.segments[At(pu)], v, std::abs(entry.length - v.length),
-                                                  std::abs(entry.relA - v.relA), CircleDistance(entry.relB, v.relB));
-                if (weight > 0 && !Record(weight, pu, segment))
-                    return false;
-                if (weight > pairing.best[At(pu)]) {
-                    if (pairing.best[At(pu)] == 0)
-                        pairing.bestOf[At(pairing.bestCount++)] = static_cast<std::uint16_t>(pu);
-                    pairing.best[At(pu)] = weight;
-                }
+                const std::int32_t weight =
+                    Weigh(u, v, std::abs(entry.length - v.length), std::abs(entry.relA - v.relA), CircleDistance(entry.relB, v.relB));
+                Vote(u, v, weight);
+                pairing.staged[At(staged)] = {weight, static_cast<std::uint16_t>(segment), static_cast<std::uint16_t>(pu)};
+                staged += static_cast<std::int32_t>(weight > 0);
+                const std::int32_t best = pairing.best[At(pu)];
+                pairing.bestOf[At(pairing.bestCount)] = static_cast<std::uint16_t>(pu);
+                pairing.bestCount += static_cast<std::int32_t>((best == 0) & (weight > 0));
+                pairing.best[At(pu)] = std::max(best, weight);
             }
+            for (std::int32_t i = 0; i < staged; ++i)
+                if (!m_context.matches.Append(pairing.staged[At(i)]))
+                    return false;
         }
         return true;
     }
@@ -248,9 +254,15 @@ private:
         const MatchSegment& v = m_work.segments[At(pv)];
         if (!m_context.matches.Append({weight, static_cast<std::uint16_t>(pv), static_cast<std::uint16_t>(pu)}))
             return false;
+        Vote(u, v, weight);
+        return true;
+    }
+
+    // The pair's votes for the rotation: the turns of its first and of its second minutiae.
+    void Vote(const MatchSegment& u, const MatchSegment& v, std::int32_t weight)
+    {
         m_work.rotationVotes[At(CircleDifference(m_prepared.byteAngles[u.first], m_work.byteAngles[v.first]))] += weight;
         m_work.rotationVotes[At(CircleDifference(m_prepared.byteAngles[u.second], m_work.byteAngles[v.second]))] += weight;
-        return true;
     }
 
     MatchContext& m_context;
