@@ -27,6 +27,20 @@ constexpr ArctangentTable MakeArctangentTable()
 }
 inline constexpr ArctangentTable kArctangents = MakeArctangentTable();
 
+// Halves |dy| = e and |dx| = f together until both fit the arctangent table: that is one shift by
+// the fewest steps that bring the larger below 50, found from its bit width (a shift of
+// width - 6 leaves 32..63). Without branches: the direction of a segment is as good as random
+// to a branch predictor.
+constexpr void FitArctangentTable(std::int32_t& e, std::int32_t& f)
+{
+    const auto larger = static_cast<std::uint32_t>(e > f ? e : f);
+    const auto width = static_cast<std::int32_t>(std::bit_width(larger));
+    std::int32_t shift = width > 6 ? width - 6 : 0;
+    shift += static_cast<std::int32_t>((larger >> shift) > kArctangentSide - 1);
+    e >>= shift;
+    f >>= shift;
+}
+
 // Direction of the vector from B to A, 0..359, from the rounded arctangent table; equal points
 // give 270.
 constexpr std::int32_t VectorAngle(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
@@ -35,15 +49,7 @@ constexpr std::int32_t VectorAngle(std::int32_t ax, std::int32_t ay, std::int32_
     const std::int32_t dy = by - ay;
     std::int32_t e = dy < 0 ? -dy : dy;
     std::int32_t f = dx < 0 ? -dx : dx;
-    // Both are halved until both fit the table: that is one shift by the fewest steps that
-    // bring the larger below 50, found from its bit width (a shift of width - 6 leaves 32..63).
-    // Without branches: the direction of a segment is as good as random to a branch predictor.
-    const auto larger = static_cast<std::uint32_t>(e > f ? e : f);
-    const auto width = static_cast<std::int32_t>(std::bit_width(larger));
-    std::int32_t shift = width > 6 ? width - 6 : 0;
-    shift += static_cast<std::int32_t>((larger >> shift) > kArctangentSide - 1);
-    e >>= shift;
-    f >>= shift;
+    FitArctangentTable(e, f);
     const std::int32_t t = kArctangents[static_cast<std::size_t>(e)][static_cast<std::size_t>(f)];
     std::int32_t g;
     if (dx <= 0)

@@ -101,8 +101,12 @@ std::int64_t VoteTranslations(MatchContext& context, const MinutiaSet& probe, co
     const PreparedProbe& prepared = context.probe;
     const std::int32_t lt = settings.lengthTolerance;
     const std::int32_t at = settings.angleTolerance;
-    work.votesX.fill(0);
-    work.votesY.fill(0);
+    if (work.shiftLow <= work.shiftHigh) {
+        std::fill(work.votesX.begin() + work.shiftLow, work.votesX.begin() + work.shiftHigh + 1, 0);
+        std::fill(work.votesY.begin() + work.shiftLow, work.votesY.begin() + work.shiftHigh + 1, 0);
+    }
+    std::int32_t low = kShiftBins;
+    std::int32_t high = -1;
     context.consistent.Clear();
     // Matches come grouped by probe segment, so the best of each group is summed as it ends.
     std::int64_t sum = 0;
@@ -114,8 +118,11 @@ std::int64_t VoteTranslations(MatchContext& context, const MinutiaSet& probe, co
         const MatchSegment& v = work.segments[match.candidate];
         if (CircleDistance(v.direction, u.direction) >= at)
             continue;
-        if (!context.consistent.Append(static_cast<std::uint32_t>(index)))
+        if (!context.consistent.Append(static_cast<std::uint32_t>(index))) {
+            work.shiftLow = low;
+            work.shiftHigh = high;
             return -1;
+        }
         if (match.probe != group) {
             sum += groupBest;
             group = match.probe;
@@ -128,30 +135,48 @@ std::int64_t VoteTranslations(MatchContext& context, const MinutiaSet& probe, co
         const std::int32_t dy2 = probe.y[u.second] - candidate.y[v.second];
         if (std::abs(dx1 - dx2) < lt && std::abs(dy1 - dy2) < lt && std::abs(dx1) < kShiftOffset &&
             std::abs(dx2) < kShiftOffset && std::abs(dy1) < kShiftOffset && std::abs(dy2) < kShiftOffset) {
-            work.votesX[At((dx1 + dx2) / 2 + kShiftOffset)] += match.weight;
-            work.votesY[At((dy1 + dy2) / 2 + kShiftOffset)] += match.weight;
+            const std::int32_t binX = (dx1 + dx2) / 2 + kShiftOffset;
+            const std::int32_t binY = (dy1 + dy2) / 2 + kShiftOffset;
+            work.votesX[At(binX)] += match.weight;
+            work.votesY[At(binY)] += match.weight;
+            low = std::min({low, binX, binY});
+            high = std::max({high, binX, binY});
         }
     }
+    work.shiftLow = low;
+    work.shiftHigh = high;
     return sum + groupBest;
 }
 
-std::int32_t EstimateShift(const std::array<std::int64_t, kShiftBins>& votes)
+std::int32_t EstimateShift(const std::array<std::int64_t, kShiftBins>& votes, std::int32_t low, std::int32_t high)
 {
-    // Bin t (5..994) sums bins t - 5..t + 4; the outer five bins on each side stay 0.
-    std::array<std::int64_t, kShiftBins> smoothed{};
+    // Bin t (5..994) sums bins t - 5..t + 4; the outer five bins on each side stay 0. Only the
+    // bins t - 5..t + 4 that reach [low, high] can be above 0, and no other bin can be the first
+    // peak or count in the centroid (a bin of 0 never exceeds the limit).
+    constexpr std::int32_t kFirst = kSmoothBelow;
+    constexpr std::int32_t kLast = kShiftBins - 1 - (kSmoothBelow + 1);
+    const std::int32_t first = std::max(low - kSmoothAbove, kFirst);
+    const std::int32_t last = std::min(high + kSmoothBelow, kLast);
+    if (first > last)
+        return 0;
+    std::array<std::int64_t, kShiftBins> smoothed; // read only where written
     std::int64_t running = 0;
-    for (std::int32_t i = 0; i < 9; ++i)
+    for (std::int32_t i = first - kSmoothBelow; i < first + kSmoothAbove; ++i)
         running += votes[At(i)];
-    for (std::int32_t t = 5; t <= kShiftBins - 6; ++t) {
-        running += votes[At(t + 4)];
+    std::int32_t peak = first;
+    for (std::int32_t t = first; t <= last; ++t) {
+        running += votes[At(t + kSmoothAbove)];
         smoothed[At(t)] = running;
-        running -= votes[At(t - 5)];
+        if (running > smoothed[At(peak)])
+            peak = t;
+        running -= votes[At(t - kSmoothBelow)];
     }
-    const std::int32_t peak = static_cast<std::int32_t>(std::max_element(smoothed.begin(), smoothed.end()) - smoothed.begin());
+    if (smoothed[At(peak)] == 0)
+        return 0;
     const std::int64_t limit = smoothed[At(peak)] * 2 / 3;
     std::int64_t weights = 0;
     std::int64_t moments = 0;
-    for (std::int32_t b = std::max(peak - kShiftWindow, 0); b < std::min(peak + kShiftWindow, kShiftBins - 1); ++b)
+    for (std::int32_t b = std::max(peak - kShiftWindow, first); b < std::min(peak + kShiftWindow, last + 1); ++b)
         if (smoothed[At(b)] > limit) {
             weights += smoothed[At(b)];
             moments += smoothed[At(b)] * b;

@@ -24,5 +24,5 @@ std::int64_t VoteTranslations(MatchContext& context, const MinutiaSet& probe, co
                               const MatchSettings& settings);
 
 // The shift voted for on one axis: the centroid of the strong smoothed bins around the first
-// peak, minus 500; 0 when there is no vote.
-std::int32_t EstimateShift(const std::array<std::int64_t, kShiftBins>& votes);
+// peak, minus 500; 0 when there is no vote. Every bin outside [low, high] holds no vote.
+std::int32_t EstimateShift(const std::array<std::int64_t, kShiftBins>& votes, std::int32_t low, std::int32_t high);

@@ -16,6 +16,7 @@ MatchContext* CreateMatchContext(std::int32_t matchCapacity, std::int32_t indexC
     if (!context || !context->matches.Reserve(matchCapacity) || !context->ordered.Reserve(matchCapacity) || !context->consistent.Reserve(indexCapacity))
         return nullptr;
     context->scoring.parent.fill(-1); // no segment belongs to a group yet
+    context->pairing.indexed.fill(true);
     return context.release();
 }
 

@@ -87,6 +87,11 @@ private:
     std::int32_t m_capacity = 0;
 };
 
+// Segment lengths fall into rows of 16 from the shortest length on (the last row holds all
+// longer ones), for the indexes that look only at lengths near a segment's own.
+inline constexpr std::int32_t kLengthRowWidth = 16;
+inline constexpr std::int32_t kLengthRows = 16;
+
 // One segment: two minutiae, its length, its direction (byte angle of the vector from the
 // second minutia to the first) and the two relative angles (direction minus each minutia's).
 struct MatchSegment {
@@ -115,18 +120,30 @@ struct PreparedProbe {
     std::array<std::uint8_t, kMaxMinutiae> byteAngles{};
     std::array<std::int32_t, kMaxMinutiae> coreDistances{};
     std::array<bool, kRotationBins> allowed{};
-    // The segments by cells of 4 x 4 (relA, relB): each cell lists the segments whose tolerance
-    // box (relA within the angle tolerance without going round, relB within it on the circle)
-    // reaches into it, so a candidate segment finds its partners in the one cell it lies in.
-    // Built for angle tolerances 1..kMaxIndexedTolerance only (indexedTolerance, else 0), and
-    // only from the probe's second comparison on (comparisons counts them).
+    // The segments by cells of 4 x 4 (relA, relB) and by row of length: each cell lists the
+    // segments whose tolerance box (relA within the angle tolerance without going round, relB
+    // within it on the circle, the length within the length tolerance) reaches into it, so a
+    // candidate segment finds its partners in the one cell it lies in. Built for angle
+    // tolerances 1..kMaxIndexedTolerance and length tolerances 1..kMaxIndexedLengthTolerance
+    // only (indexedTolerance, else 0; the tolerances and the shortest length it was built for
+    // are kept), and only from the probe's second comparison on (comparisons counts them).
     static constexpr std::int32_t kCellWidth = 4;
     static constexpr std::int32_t kCellsPerSide = kByteCircle / kCellWidth;
     static constexpr std::int32_t kMaxIndexedTolerance = 12;
     static constexpr std::int32_t kMaxCellsPerSegment = 49; // 7 x 7 cells at the widest tolerance
+    // A length box of 2 x 17 - 1 values spans at most three rows of 16.
+    static constexpr std::int32_t kMaxIndexedLengthTolerance = 17;
+    static constexpr std::int32_t kMaxLengthRowsPerSegment = 3;
+    static constexpr std::int32_t kCells = kCellsPerSide * kLengthRows * kCellsPerSide; // relA, length, relB
     std::int32_t indexedTolerance = 0;
+    std::int32_t indexedLengthTolerance = 0;
+    std::int32_t indexedShortest = 0;
+    std::int32_t indexedRows = 1; // length rows in use: cell (relA / 4, row, relB / 4)
+    // The relB cells each relB reaches, for the angle tolerance relBCellsTolerance (0: none yet).
+    std::int32_t relBCellsTolerance = 0;
+    std::array<std::uint64_t, kByteCircle> relBCells{};
     std::int32_t comparisons = 0;
-    std::array<std::uint16_t, kCellsPerSide * kCellsPerSide + 1> cellStart{};
+    std::array<std::uint32_t, kCells + 1> cellStart{};
     // A segment of a cell with what the test of a pair reads, so the cell is read in one sweep.
     struct CellEntry {
         std::uint16_t segment;
@@ -134,7 +151,7 @@ struct PreparedProbe {
         std::uint8_t relA;
         std::uint8_t relB;
     };
-    std::array<CellEntry, kProbeSegmentRoom * kMaxCellsPerSegment> cellSegments{};
+    std::array<CellEntry, kProbeSegmentRoom * kMaxCellsPerSegment * kMaxLengthRowsPerSegment> cellSegments{};
 };
 
 struct CandidateWork {
@@ -150,10 +167,7 @@ struct CandidateWork {
     static constexpr std::int32_t kRelBRows = kByteCircle / kRelBRowWidth;
     static constexpr std::int32_t kSegmentWords = (kCandidateSegmentRoom + 63) / 64;
     std::array<std::array<std::uint64_t, kSegmentWords>, kRelBRows> relBRows{};
-    // Likewise by length, in rows of 16 from the shortest length on (the last row holds all
-    // longer ones), and the lengths and relB side by side for the exact test.
-    static constexpr std::int32_t kLengthRowWidth = 16;
-    static constexpr std::int32_t kLengthRows = 16;
+    // Likewise by length row, and the lengths and relB side by side for the exact test.
     std::array<std::array<std::uint64_t, kSegmentWords>, kLengthRows> lengthRows{};
     std::array<std::int16_t, kCandidateSegmentRoom> lengths{};
     std::array<std::uint8_t, kCandidateSegmentRoom> relBs{};
@@ -161,8 +175,12 @@ struct CandidateWork {
     std::array<std::uint8_t, kMaxMinutiae> byteAngles{};
     std::array<std::int32_t, kMaxMinutiae> coreDistances{};
     std::array<std::int64_t, kRotationBins> rotationVotes{};
+    // Both translation histograms are all zero outside [shiftLow, shiftHigh], the bins the
+    // last vote reached (empty when shiftLow > shiftHigh): clearing and reading them looks there.
     std::array<std::int64_t, kShiftBins> votesX{};
     std::array<std::int64_t, kShiftBins> votesY{};
+    std::int32_t shiftLow = kShiftBins;
+    std::int32_t shiftHigh = -1;
 };
 
 // The weight of a segment pair before the core and deviation factors, by its length difference
@@ -173,7 +191,7 @@ struct WeightTable {
     std::int32_t angleTolerance = -1;
     std::int32_t baseWeight = -1;
     bool usable = false; // false: the tolerances are too wide for the table; weights are computed
-    std::array<std::int32_t, kMaxEntries> weights{};
+    std::array<std::int16_t, kMaxEntries> weights{}; // base weights stay below 2 x 1000 x 600 / 1000
     // For each relB, the rows of CandidateWork::relBRows holding a relB within the angle
     // tolerance of it, one bit per row.
     std::array<std::uint16_t, kByteCircle> relBRowsNear{};
@@ -198,9 +216,34 @@ struct ScoringWork {
 // Scratch of the pairing through the probe's cell index: which probe segments take it and the
 // best weight of each, and a second match list into which the matches are put in probe order.
 struct PairingWork {
+    // True for every probe segment but the unindexedCount listed in unindexed, those the last
+    // comparison paired one by one. best is 0 for every probe segment outside a pairing; the
+    // bestCount segments in bestOf are those it raised.
     std::array<bool, kProbeSegmentRoom> indexed{};
+    std::array<std::uint16_t, kProbeSegmentRoom> unindexed{};
+    std::int32_t unindexedCount = 0;
     std::array<std::int32_t, kProbeSegmentRoom> best{};
+    std::array<std::uint16_t, kProbeSegmentRoom> bestOf{};
+    std::int32_t bestCount = 0;
     std::array<std::int32_t, kProbeSegmentRoom + 1> next{};
+    // The candidate segments are taken in runs whose cells hold at most kRunTests entries
+    // together (a cell holds at most one entry per probe segment, so one always fits). A run's
+    // tests are laid out in one row: test t reads entry t + entryOffset[o] of run member o, and
+    // owner[t] is o; startsAt marks where each member's tests begin (all zero between runs).
+    // One loop over the row then tests every pair, with no loop per cell.
+    static constexpr std::int32_t kRunTests = 4096;
+    static_assert(kRunTests >= kProbeSegmentRoom, "a run must hold any one cell");
+    std::array<std::uint16_t, kRunTests + 1> startsAt{};
+    std::array<std::uint16_t, kRunTests> owner{};
+    // The close tests of a run: the entry read and the run member.
+    std::array<std::uint32_t, kRunTests> closeEntry{};
+    std::array<std::uint16_t, kRunTests> closeMember{};
+    std::array<SegmentMatch, kRunTests> staged{};
+    std::array<std::int32_t, kCandidateSegmentRoom> entryOffset{};
+    // Per run member: the lower ends of its relA, relB and length windows, as the test reads them.
+    std::array<std::uint32_t, kCandidateSegmentRoom> relALow{};
+    std::array<std::uint32_t, kCandidateSegmentRoom> relBLow{};
+    std::array<std::uint32_t, kCandidateSegmentRoom> lengthLow{};
 };
 
 struct MatchContext {

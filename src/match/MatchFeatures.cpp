@@ -64,8 +64,9 @@ std::int32_t CompareOneWay(MatchContext& context, MatchRequest& request, const S
     if (NormalizeScore(secondSum, probeSegments, settings) < request.threshold)
         return 0;
 
-    const std::int32_t shiftX = EstimateShift(context.candidate.votesX);
-    const std::int32_t shiftY = EstimateShift(context.candidate.votesY);
+    const CandidateWork& work = context.candidate;
+    const std::int32_t shiftX = EstimateShift(work.votesX, work.shiftLow, work.shiftHigh);
+    const std::int32_t shiftY = EstimateShift(work.votesY, work.shiftLow, work.shiftHigh);
     TranslateCandidate(candidate, shiftX, shiftY);
     GridFactor gridFactor;
     if (settings.gridCheck) {

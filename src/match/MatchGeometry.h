@@ -3,6 +3,7 @@
 #include "extract/IntegerGeometry.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,6 +35,41 @@ inline std::int32_t CircleSum(std::int32_t a, std::int32_t b)
 {
     const std::int32_t s = a + b;
     return s >= kByteCircle ? s - kByteCircle : s;
+}
+
+// ByteAngle(VectorAngle) in one table look-up: the arctangent table's angle already turned
+// into its quadrant and into byte angles, for each quadrant of the signs of (dx, dy).
+struct ByteDirectionTable {
+    // [quadrant][e][f]: quadrant 0 for dx <= 0 and dy <= 0, 1 for dx <= 0 < dy, 2 for
+    // dy < 0 < dx, 3 for dx > 0 and dy >= 0.
+    std::array<std::array<std::array<std::uint8_t, kArctangentSide>, kArctangentSide>, 4> angle;
+};
+constexpr ByteDirectionTable MakeByteDirectionTable()
+{
+    ByteDirectionTable table{};
+    for (int quadrant = 0; quadrant < 4; ++quadrant)
+        for (int e = 0; e < kArctangentSide; ++e)
+            for (int f = 0; f < kArctangentSide; ++f) {
+                const std::int32_t t = kArctangents[static_cast<std::size_t>(e)][static_cast<std::size_t>(f)];
+                const std::int32_t g = quadrant == 0 ? t + 180 : quadrant == 1 ? 180 - t : quadrant == 2 ? 360 - t : t;
+                const std::int32_t degrees = 180 - g < 0 ? 180 - g + 360 : 180 - g;
+                table.angle[static_cast<std::size_t>(quadrant)][static_cast<std::size_t>(e)][static_cast<std::size_t>(f)] =
+                    static_cast<std::uint8_t>(degrees * 70834 / 100000);
+            }
+    return table;
+}
+inline constexpr ByteDirectionTable kByteDirections = MakeByteDirectionTable();
+
+// ByteAngle(VectorAngle(ax, ay, bx, by)), the direction VectorAngle gives in byte angles.
+inline std::int32_t ByteDirection(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
+{
+    const std::int32_t dx = bx - ax;
+    const std::int32_t dy = by - ay;
+    std::int32_t e = dy < 0 ? -dy : dy;
+    std::int32_t f = dx < 0 ? -dx : dx;
+    FitArctangentTable(e, f);
+    const std::int32_t quadrant = dx <= 0 ? (dy <= 0 ? 0 : 1) : (dy < 0 ? 2 : 3);
+    return kByteDirections.angle[static_cast<std::size_t>(quadrant)][static_cast<std::size_t>(e)][static_cast<std::size_t>(f)];
 }
 
 // OddDistance between two points. Components are capped at the out-of-range length first,

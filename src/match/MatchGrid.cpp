@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::int32_t kCellSide = 16;
@@ -33,6 +37,72 @@ std::int32_t CellShift(std::int32_t t)
     if (std::abs(t % kCellSide) >= kCellSide / 2)
         cells += t > 0 ? 1 : -1;
     return cells;
+}
+
+// The source cells of one row of the turned grid: for each column j, the cell (truncating
+// toward zero) of the point pivot + (round(rowSin + columnCos[j]), round(rowCos - columnSin[j])),
+// rounding half away from zero. With |pivot| <= 2^21 the turned offsets stay below 2^23, so
+// 32-bit lanes give the 64-bit results; other pivots take the wide way.
+using Row = std::array<double, kGridSide>;
+using Cells = std::array<std::int32_t, kGridSide>;
+void SourceCellsWide(double rowSin, double rowCos, const Row& columnSin, const Row& columnCos, std::int32_t pivotX,
+                       std::int32_t pivotY, std::int32_t n, Cells& rows, Cells& columns)
+{
+    for (std::int32_t j = 0; j < n; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        const std::int64_t sx = pivotX + RoundHalfAwayFromZero(rowSin + columnCos[at]);
+        const std::int64_t sy = pivotY + RoundHalfAwayFromZero(rowCos - columnSin[at]);
+        columns[at] = static_cast<std::int32_t>(sx / kCellSide);
+        rows[at] = static_cast<std::int32_t>(sy / kCellSide);
+    }
+}
+
+#if defined(__SSE2__)
+__m128i RoundHalfAwayFromZeroPair(__m128d value)
+{
+    const __m128i truncated = _mm_cvttpd_epi32(value); // lanes 0 and 1
+    const __m128d rest = _mm_sub_pd(value, _mm_cvtepi32_pd(truncated));
+    // Comparisons give all ones (-1) per true lane; their low halves move into lanes 0 and 1.
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(rest, _mm_set1_pd(0.5))), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(rest, _mm_set1_pd(-0.5))), _MM_SHUFFLE(3, 3, 2, 0));
+    return _mm_add_epi32(_mm_sub_epi32(truncated, up), down);
+}
+__m128i CellOfPair(__m128i coordinate)
+{
+    const __m128i bias = _mm_and_si128(_mm_srai_epi32(coordinate, 31), _mm_set1_epi32(kCellSide - 1));
+    return _mm_srai_epi32(_mm_add_epi32(coordinate, bias), 4); // / 16, toward zero
+}
+void SourceCellsNarrow(double rowSin, double rowCos, const Row& columnSin, const Row& columnCos, std::int32_t pivotX,
+                       std::int32_t pivotY, std::int32_t n, Cells& rows, Cells& columns)
+{
+    static_assert(kCellSide == 16 && kGridSide % 2 == 0);
+    const __m128d sinOfRow = _mm_set1_pd(rowSin);
+    const __m128d cosOfRow = _mm_set1_pd(rowCos);
+    const __m128i pivotXs = _mm_set1_epi32(pivotX);
+    const __m128i pivotYs = _mm_set1_epi32(pivotY);
+    for (std::int32_t j = 0; j < n; j += 2) {
+        const auto at = static_cast<std::size_t>(j);
+        const __m128d x = _mm_add_pd(sinOfRow, _mm_loadu_pd(&columnCos[at]));
+        const __m128d y = _mm_sub_pd(cosOfRow, _mm_loadu_pd(&columnSin[at]));
+        const __m128i column = CellOfPair(_mm_add_epi32(pivotXs, RoundHalfAwayFromZeroPair(x)));
+        const __m128i row = CellOfPair(_mm_add_epi32(pivotYs, RoundHalfAwayFromZeroPair(y)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&columns[at]), column);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&rows[at]), row);
+    }
+}
+#endif
+
+void SourceCells(double rowSin, double rowCos, const Row& columnSin, const Row& columnCos, std::int32_t pivotX,
+                       std::int32_t pivotY, std::int32_t n, Cells& rows, Cells& columns)
+{
+#if defined(__SSE2__)
+    constexpr std::int32_t kNarrowPivot = 1 << 21; // every pivot of a matchable set
+    if (std::llabs(std::int64_t{pivotX}) <= kNarrowPivot && std::llabs(std::int64_t{pivotY}) <= kNarrowPivot) {
+        SourceCellsNarrow(rowSin, rowCos, columnSin, columnCos, pivotX, pivotY, n, rows, columns);
+        return;
+    }
+#endif
+    SourceCellsWide(rowSin, rowCos, columnSin, columnCos, pivotX, pivotY, n, rows, columns);
 }
 
 } // namespace
@@ -74,13 +144,13 @@ void RotateGrid(MinutiaSet& set, std::int32_t rotation, std::int32_t pivotX, std
     const Grid source = set.grid;
     for (std::int32_t i = 0; i < n; ++i) {
         const auto row = static_cast<std::size_t>(i);
+        std::array<std::int32_t, kGridSide> sourceRows;
+        std::array<std::int32_t, kGridSide> sourceColumns;
+        SourceCells(rowSin[row], rowCos[row], columnSin, columnCos, pivotX, pivotY, n, sourceRows, sourceColumns);
         for (std::int32_t j = 0; j < n; ++j) {
             const auto column = static_cast<std::size_t>(j);
-            // The cell divides truncating toward zero.
-            const std::int64_t sx = pivotX + RoundHalfAwayFromZero(rowSin[row] + columnCos[column]);
-            const std::int64_t sy = pivotY + RoundHalfAwayFromZero(rowCos[row] - columnSin[column]);
-            const std::int64_t sourceRow = sy / kCellSide;
-            const std::int64_t sourceColumn = sx / kCellSide;
+            const std::int32_t sourceRow = sourceRows[column];
+            const std::int32_t sourceColumn = sourceColumns[column];
             set.grid[row][column] =
                 InSquare(sourceRow, sourceColumn, n)
                     ? turned[source[static_cast<std::size_t>(sourceRow)][static_cast<std::size_t>(sourceColumn)]]

@@ -12,18 +12,18 @@ namespace {
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-MatchSegment MakeSegment(const MinutiaSet& set, const std::uint8_t* byteAngles, std::int32_t k, std::int32_t l,
-                         std::int32_t length)
+// Written field by field into its place: a segment put together elsewhere and copied whole
+// would be read back before its parts are stored.
+inline void MakeSegment(const MinutiaSet& set, const std::uint8_t* byteAngles, std::int32_t k, std::int32_t l, std::int32_t length,
+                 MatchSegment& s)
 {
-    const std::int32_t direction = ByteAngle(VectorAngle(set.x[At(k)], set.y[At(k)], set.x[At(l)], set.y[At(l)]));
-    MatchSegment s{};
+    const std::int32_t direction = ByteDirection(set.x[At(k)], set.y[At(k)], set.x[At(l)], set.y[At(l)]);
     s.length = static_cast<std::int16_t>(length);
     s.direction = static_cast<std::uint8_t>(direction);
     s.relA = static_cast<std::uint8_t>(CircleDifference(direction, byteAngles[k]));
     s.relB = static_cast<std::uint8_t>(CircleDifference(direction, byteAngles[l]));
     s.first = static_cast<std::uint16_t>(k);
     s.second = static_cast<std::uint16_t>(l);
-    return s;
 }
 
 // Stable sort by relA through counting: segments of equal relA keep their order. start gets the
@@ -92,34 +92,53 @@ std::uint64_t RelBCells(std::int32_t relB, std::int32_t tolerance)
     return cells;
 }
 
-void IndexByCells(PreparedProbe& prepared, std::int32_t tolerance)
+void IndexByCells(PreparedProbe& prepared, const MatchSettings& settings)
 {
+    const std::int32_t tolerance = settings.angleTolerance;
+    const std::int32_t lengthTolerance = settings.lengthTolerance;
+    const std::int32_t shortest = settings.minSegmentLength;
     prepared.indexedTolerance = 0;
-    if (tolerance < 1 || tolerance > PreparedProbe::kMaxIndexedTolerance)
+    if (tolerance < 1 || tolerance > PreparedProbe::kMaxIndexedTolerance || lengthTolerance < 1 ||
+        lengthTolerance > PreparedProbe::kMaxIndexedLengthTolerance)
         return;
     constexpr std::int32_t kSide = PreparedProbe::kCellsPerSide;
-    std::array<std::uint16_t, kSide * kSide + 1>& start = prepared.cellStart;
-    start.fill(0);
-    std::array<std::uint64_t, kByteCircle> relBCellsOf{};
-    for (std::int32_t relB = 0; relB < kByteCircle; ++relB)
-        relBCellsOf[At(relB)] = RelBCells(relB, tolerance);
+    // Rows past the one of the longest probe segment's box hold nothing: no candidate segment is
+    // longer than the longest probe segment.
+    const std::int32_t rows = prepared.segmentCount > 0 ? LengthRow(prepared.longestPlusOne - 1 + lengthTolerance - 1, shortest) + 1 : 1;
+    const std::int32_t cells = kSide * rows * kSide;
+    std::array<std::uint32_t, PreparedProbe::kCells + 1>& start = prepared.cellStart;
+    std::fill_n(start.begin(), cells + 1, 0u);
+    std::array<std::uint64_t, kByteCircle>& relBCellsOf = prepared.relBCells;
+    if (prepared.relBCellsTolerance != tolerance) {
+        for (std::int32_t relB = 0; relB < kByteCircle; ++relB)
+            relBCellsOf[At(relB)] = RelBCells(relB, tolerance);
+        prepared.relBCellsTolerance = tolerance;
+    }
     const auto forEachCell = [&](const MatchSegment& segment, auto&& visit) {
         const std::uint64_t relBCells = relBCellsOf[segment.relB];
+        const std::int32_t lowRow = LengthRow(segment.length - lengthTolerance + 1, shortest);
+        const std::int32_t highRow = LengthRow(segment.length + lengthTolerance - 1, shortest);
         for (std::uint64_t a = RelACells(segment.relA, tolerance); a != 0; a &= a - 1)
-            for (std::uint64_t b = relBCells; b != 0; b &= b - 1)
-                visit(std::countr_zero(a) * kSide + std::countr_zero(b));
+            for (std::int32_t row = lowRow; row <= highRow; ++row)
+                for (std::uint64_t b = relBCells; b != 0; b &= b - 1)
+                    visit((std::countr_zero(a) * rows + row) * kSide + std::countr_zero(b));
     };
     for (std::int32_t u = 0; u < prepared.segmentCount; ++u)
-        forEachCell(prepared.segments[At(u)], [&](std::int32_t cell) { ++start[At(cell + 1)]; });
-    for (std::int32_t cell = 0; cell < kSide * kSide; ++cell)
-        start[At(cell + 1)] = static_cast<std::uint16_t>(start[At(cell + 1)] + start[At(cell)]);
-    std::array<std::uint16_t, kSide * kSide + 1> next = start;
+        forEachCell(prepared.segments[At(u)], [&](std::int32_t cell) { ++start[At(cell)]; });
+    // Each cell's start becomes its end, and placing an entry moves it down by one, so that it
+    // ends as the start again.
+    for (std::int32_t cell = 1; cell < cells; ++cell)
+        start[At(cell)] += start[At(cell - 1)];
+    start[At(cells)] = start[At(cells - 1)];
     for (std::int32_t u = 0; u < prepared.segmentCount; ++u) {
         const MatchSegment& segment = prepared.segments[At(u)];
         const PreparedProbe::CellEntry entry{static_cast<std::uint16_t>(u), segment.length, segment.relA, segment.relB};
-        forEachCell(segment, [&](std::int32_t cell) { prepared.cellSegments[next[At(cell)]++] = entry; });
+        forEachCell(segment, [&](std::int32_t cell) { prepared.cellSegments[--start[At(cell)]] = entry; });
     }
     prepared.indexedTolerance = tolerance;
+    prepared.indexedLengthTolerance = lengthTolerance;
+    prepared.indexedShortest = shortest;
+    prepared.indexedRows = rows;
 }
 
 // The relB and length rows of the sorted segments, for pairing without the probe's cell index.
@@ -208,7 +227,7 @@ void PrepareProbe(PreparedProbe& prepared, const MinutiaSet& probe, const Singul
                 continue;
             if (length == cut && atCut++ >= takenAtCut)
                 continue;
-            found[At(place[At(length)]++)] = MakeSegment(probe, prepared.byteAngles.data(), k, l, length);
+            MakeSegment(probe, prepared.byteAngles.data(), k, l, length, found[At(place[At(length)]++)]);
         }
     prepared.segmentCount = total;
     prepared.longestPlusOne = total > 0 ? found[At(total - 1)].length + 1 : 0;
@@ -222,8 +241,8 @@ void IndexProbeWhenReused(PreparedProbe& prepared, const MatchSettings& settings
 {
     if (prepared.comparisons < std::numeric_limits<std::int32_t>::max())
         ++prepared.comparisons;
-    if (prepared.comparisons >= 2 && prepared.indexedTolerance != settings.angleTolerance)
-        IndexByCells(prepared, settings.angleTolerance);
+    if (prepared.comparisons >= 2 && !PairsThroughCells(prepared, settings))
+        IndexByCells(prepared, settings);
 }
 
 void PrepareCandidate(CandidateWork& work, MinutiaSet& candidate, const SingularSet* candidateSingular,
@@ -251,7 +270,10 @@ void PrepareCandidate(CandidateWork& work, MinutiaSet& candidate, const Singular
     const SquareRange range = LengthsBetween(settings.minSegmentLength, probe.longestPlusOne);
     const std::int32_t limit = settings.candidateSegmentLimit;
     std::int32_t count = 0;
-    std::array<std::int32_t, kMaxMinutiae> partners{};
+    // Each row of partners is read only as far as it was written.
+    std::array<std::int32_t, kMaxMinutiae> partners;
+    std::array<double, kMaxMinutiae> squares;
+    std::array<std::int32_t, kMaxMinutiae> lengths;
     for (std::int32_t j = 0; j < n && count < limit; ++j) {
         // The partners k > j at a usable distance, gathered without branches, in order.
         const std::int64_t xj = candidate.x[At(j)];
@@ -262,16 +284,16 @@ void PrepareCandidate(CandidateWork& work, MinutiaSet& candidate, const Singular
             const std::int64_t dy = candidate.y[At(k)] - yj;
             const std::int64_t square = dx * dx + dy * dy;
             partners[At(found)] = k;
+            squares[At(found)] = static_cast<double>(square);
             found += static_cast<std::int32_t>(square >= range.low && square <= range.high);
         }
-        for (std::int32_t f = 0; f < found && count < limit; ++f) {
-            const std::int32_t k = partners[At(f)];
-            const std::int64_t dx = candidate.x[At(k)] - xj;
-            const std::int64_t dy = candidate.y[At(k)] - yj;
-            // Below 2^26 the rounded square root floors exactly.
-            const auto length = static_cast<std::int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy))) | 1;
-            work.generated[At(count++)] = MakeSegment(candidate, work.byteAngles.data(), j, k, length);
-        }
+        const std::int32_t taken = std::min(found, limit - count);
+        // The roots first, all independent of each other. Below 2^26 the rounded square root
+        // floors exactly.
+        for (std::int32_t f = 0; f < taken; ++f)
+            lengths[At(f)] = static_cast<std::int32_t>(std::sqrt(squares[At(f)])) | 1;
+        for (std::int32_t f = 0; f < taken; ++f)
+            MakeSegment(candidate, work.byteAngles.data(), j, partners[At(f)], lengths[At(f)], work.generated[At(count++)]);
     }
     work.segmentCount = count;
     SortByRelA(work.generated.data(), count, work.segments.data(), work.relAStart.data());

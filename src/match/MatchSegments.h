@@ -26,14 +26,15 @@ void IndexProbeWhenReused(PreparedProbe& prepared, const MatchSettings& settings
 // segment goes through the relB and length rows of its window.
 inline bool PairsThroughCells(const PreparedProbe& probe, const MatchSettings& settings)
 {
-    return probe.indexedTolerance > 0 && probe.indexedTolerance == settings.angleTolerance;
+    return probe.indexedTolerance > 0 && probe.indexedTolerance == settings.angleTolerance &&
+           probe.indexedLengthTolerance == settings.lengthTolerance && probe.indexedShortest == settings.minSegmentLength;
 }
 
-// The row of CandidateWork::lengthRows of a segment length.
+// The length row of a segment length.
 inline std::int32_t LengthRow(std::int32_t length, std::int32_t shortest)
 {
-    const std::int32_t row = (length - shortest) / CandidateWork::kLengthRowWidth;
-    return row < 0 ? 0 : (row > CandidateWork::kLengthRows - 1 ? CandidateWork::kLengthRows - 1 : row);
+    const std::int32_t row = (length - shortest) / kLengthRowWidth;
+    return row < 0 ? 0 : (row > kLengthRows - 1 ? kLengthRows - 1 : row);
 }
 
 void PrepareCandidate(CandidateWork& work, MinutiaSet& candidate, const SingularSet* candidateSingular,

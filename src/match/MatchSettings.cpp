@@ -41,6 +41,8 @@ MatchSettings MatchSettingsFrom(const AlgorithmParams& params)
     s.gridCheck = params.gridCheck != 0;
     s.symmetricMatch = params.symmetricMatch != 0;
     s.baseWeight = (s.lengthTolerance + s.angleTolerance) * 600 / 1000;
+    s.coreWeightDivisor = ExactDivisor(s.coreWeightScale);
+    s.deviationWeightDivisor = ExactDivisor(s.deviationWeightScale);
     return s;
 }
 

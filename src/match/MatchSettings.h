@@ -6,6 +6,30 @@
 
 struct AlgorithmParams;
 
+// Division by a fixed divisor 1..2^31 - 1 through one multiplication and one shift, exact for
+// every dividend 0..2^31 - 1: with l the bits of d - 1 and m = ceil(2^(31 + l) / d), m d exceeds
+// 2^(31 + l) by less than d <= 2^l, so n m / 2^(31 + l) truncates to n / d (Granlund and
+// Montgomery, "Division by invariant integers using multiplication", theorem 4.2); m <= 2^32
+// keeps n m below 2^63.
+struct ExactDivisor {
+    std::int32_t divisor = 1;
+    std::uint64_t multiplier = std::uint64_t{1} << 31;
+    std::int32_t shift = 31;
+
+    constexpr ExactDivisor() = default;
+    constexpr explicit ExactDivisor(std::int32_t d) : divisor(d)
+    {
+        std::int32_t bits = 0;
+        while ((std::uint64_t{1} << bits) < static_cast<std::uint64_t>(d))
+            ++bits;
+        shift = 31 + bits;
+        const std::uint64_t power = std::uint64_t{1} << shift;
+        multiplier = power / static_cast<std::uint64_t>(d) + (power % static_cast<std::uint64_t>(d) != 0 ? 1 : 0);
+    }
+    // n / divisor for 0 <= n < 2^31.
+    constexpr std::uint32_t Divide(std::uint32_t n) const { return static_cast<std::uint32_t>((n * multiplier) >> shift); }
+};
+
 // Room for segments: a prepared probe holds at most 1000 and a candidate at most 5000, each
 // capacity counting one more than the segments it keeps.
 inline constexpr std::int32_t kProbeSegmentRoom = 1000;
@@ -35,6 +59,8 @@ struct MatchSettings {
     bool gridCheck = false;
     bool symmetricMatch = false;
     std::int32_t baseWeight = 0; // weight of a perfect segment pair before the penalty
+    ExactDivisor coreWeightDivisor;      // by coreWeightScale
+    ExactDivisor deviationWeightDivisor; // by deviationWeightScale
 };
 MatchSettings MatchSettingsFrom(const AlgorithmParams& params);
 
@@ -67,4 +93,12 @@ inline std::int32_t ScaleWeight(std::int32_t weight, std::int32_t a, std::int32_
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(product) / static_cast<std::uint32_t>(scale));
     const std::int64_t scaled = product / scale;
     return static_cast<std::int32_t>(scaled < INT32_MAX ? scaled : INT32_MAX);
+}
+// The same through a prepared divisor.
+inline std::int32_t ScaleWeight(std::int32_t weight, std::int32_t a, std::int32_t b, const ExactDivisor& scale)
+{
+    const std::int64_t product = std::int64_t{weight} * a * b;
+    if (product >= 0 && product <= INT32_MAX)
+        return static_cast<std::int32_t>(scale.Divide(static_cast<std::uint32_t>(product)));
+    return ScaleWeight(weight, a, b, scale.divisor);
 }

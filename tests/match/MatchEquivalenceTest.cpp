@@ -109,6 +109,9 @@ TEST(MatchEquivalence, RandomSetsUnderVariedTuning)
         {"angle tolerance 129", custom([](AlgorithmParams& p) { p.angleTolerance = 129; }), 14},
         {"angle tolerance 200", custom([](AlgorithmParams& p) { p.angleTolerance = 200; }), 12},
         {"length tolerance 0", custom([](AlgorithmParams& p) { p.lengthTolerance = 0; }), 60},
+        {"length tolerance 1", custom([](AlgorithmParams& p) { p.lengthTolerance = 1; }), 80},
+        {"length tolerance 17", custom([](AlgorithmParams& p) { p.lengthTolerance = 17; }), 80},
+        {"length tolerance 18", custom([](AlgorithmParams& p) { p.lengthTolerance = 18; }), 60},
         {"length tolerance 40", custom([](AlgorithmParams& p) { p.lengthTolerance = 40; }), 30},
         {"capacities 1 and 1", custom([](AlgorithmParams& p) { p.probeSegmentCapacity = p.candidateSegmentCapacity = 1; }), 40},
         {"capacities 2 and 3", custom([](AlgorithmParams& p) { p.probeSegmentCapacity = 2; p.candidateSegmentCapacity = 3; }), 40},
@@ -209,6 +212,46 @@ void CompareOnRealSet(const std::string& setName, std::int64_t& compared, std::i
                 ADD_FAILURE() << setName << " symmetric " << prints[p].name << " vs " << prints[c].name << ": " << difference;
         }
     compared += matchers.compared;
+}
+
+// A probe prepared once and reused while the tolerances and the shortest length change from one
+// comparison to the next: whatever the prepared probe keeps for pairing must follow them.
+TEST(MatchEquivalence, AReusedProbeFollowsTuningChangedBetweenComparisons)
+{
+    const std::vector<std::function<void(AlgorithmParams&)>> steps = {
+        [](AlgorithmParams&) {},
+        [](AlgorithmParams&) {},
+        [](AlgorithmParams& p) { p.matcherMode = -1; p.lengthTolerance = 5; },
+        [](AlgorithmParams& p) { p.matcherMode = -1; p.lengthTolerance = 17; },
+        [](AlgorithmParams& p) { p.matcherMode = -1; p.lengthTolerance = 40; },
+        [](AlgorithmParams&) {},
+        [](AlgorithmParams& p) { p.matcherMode = -1; p.angleTolerance = 6; },
+        [](AlgorithmParams& p) { p.matcherMode = -1; p.minSegmentLength = 10; },
+        [](AlgorithmParams&) {},
+    };
+    CMatcherPair matchers;
+    std::int64_t failures = 0;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        const auto probe = RandomSet(seed, 45);
+        MatchRequest request;
+        request.mode = kPrepareProbe;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const CMatchParamsScope params([&](AlgorithmParams& p) {
+                p.minSegmentLength = 35;
+                p.maxSegmentLength = 300;
+                p.probeSegmentCapacity = 500;
+                p.candidateSegmentCapacity = 1000;
+                steps[i](p);
+            });
+            const auto candidate = i % 2 == 0 ? TurnedCopy(*probe, 20.0 * static_cast<double>(i), 150, 150, 4, -3)
+                                              : RandomSet(seed * 100 + static_cast<std::uint32_t>(i), 40);
+            const std::string difference = matchers.Differences(*probe, *candidate, nullptr, nullptr, request);
+            request.mode = kReuseProbe;
+            if (!difference.empty() && failures++ < 5)
+                ADD_FAILURE() << "seed " << seed << ", step " << i << ": " << difference;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(MatchEquivalence, RealPrints)

@@ -553,4 +553,20 @@ TEST(MatchTrigTables, AreSineAndCosineOfEachDegreeRoundedHalfAwayFromZero)
     }
 }
 
+TEST(MatchGeometry, ByteDirectionIsTheByteAngleOfTheVectorAngleEverywhere)
+{
+    // Every vector near the origin (all four quadrants and both axes), then lengths where the
+    // halving into the table takes 1..21 steps.
+    for (std::int32_t dx = -260; dx <= 260; ++dx)
+        for (std::int32_t dy = -260; dy <= 260; ++dy)
+            ASSERT_EQ(ByteDirection(7, -3, 7 + dx, -3 + dy), ByteAngle(VectorAngle(7, -3, 7 + dx, -3 + dy))) << dx << " " << dy;
+    for (std::int32_t scale = 1; scale <= (1 << 21); scale *= 2)
+        for (std::int32_t dx = -49; dx <= 49; ++dx)
+            for (const std::int32_t dy : {-49, -31, -1, 0, 1, 17, 49}) {
+                const std::int32_t bx = dx * scale + dx % 7;
+                const std::int32_t by = dy * scale - dy % 5;
+                ASSERT_EQ(ByteDirection(0, 0, bx, by), ByteAngle(VectorAngle(0, 0, bx, by))) << bx << " " << by;
+            }
+}
+
 } // namespace
