@@ -6,9 +6,10 @@ import re
 import subprocess
 
 import atspi_harness as h
+from atspi_harness import wait_until
 from lorvane_journeys import (  # noqa: F401  (programs is the runner's entry point)
-    DELETE_PERSON, EVENT_VIEWER, MANAGER, _folder_with_persons, command, open_another, press, programs, start,
-    wait_documents,
+    DELETE_PERSON, EVENT_VIEWER, MAIN_TITLE, MANAGER, PASSWORD_PROMPT, NEW_FINGERPRINT, _folder_with_persons, _initialized_folder, command, document_windows, open_another, press, programs,
+    start, toggle_box, wait_documents,
 )
 
 LOCALE_LINE = re.compile(r"^5294 .*$", re.MULTILINE)
@@ -132,6 +133,9 @@ def cut_controls(window, where):
         role = accessible.getRoleName()
         if role not in TEXT_MARGINS or not accessible.name or not h.is_showing(accessible):
             continue
+        # A button that shows a picture or a glyph says its name in its tool tip.
+        if role != "label" and accessible.description == accessible.name:
+            continue
         extents = accessible.queryComponent().getExtents(0)
         if extents.width <= 0 or extents.height <= 0:
             continue
@@ -148,36 +152,150 @@ def cut_controls(window, where):
     return cuts
 
 
+class PseudoDesk:
+    """A program folder whose language file is the pseudo-translation, and the translated text
+    of each English one (the plain text a screen reader reads)."""
+
+    def __init__(self, session, home):
+        path = os.path.join(home, "language.txt")
+        with open(path, encoding="utf-8") as file:
+            english = dict(line.partition(" ")[::2] for line in file.read().splitlines())
+        self.texts = _write_pseudo_translation(home)
+        self.name = {number: h.plain(text) for number, text in self.texts.items()}
+        # By the English text as the language file has it (mnemonic marks decide the length of
+        # the translation), or as a screen reader reads it.
+        self._by_english = {h.plain(text.replace("\\n", "\n")): self.name[int(number)]
+                            for number, text in english.items()}
+        self._by_english.update({text: self.name[int(number)] for number, text in english.items()})
+        self.session, self.home, self.cuts = session, home, []
+
+    def tr(self, english):
+        return self._by_english[english]
+
+    def measure(self, window, where):
+        """Measures a window's controls and takes its picture."""
+        self.cuts += cut_controls(window, where)
+        self.session.desktop.screenshot("pseudo-" + re.sub(r"[^A-Za-z0-9]+", "-", where).strip("-"))
+
+    def start(self, env=None):
+        app, frame, _ = start(self.session, self.home, ok=self.name[5186], env=env,
+                              on_prompt=lambda prompt: self.measure(prompt, "Password"))
+        return app, frame, wait_documents(frame, MANAGER, 1)[0]
+
+    def press(self, window, english):
+        press(window, self.tr(english))
+
+    def check(self):
+        assert not self.cuts, "cut texts:\n" + "\n".join(self.cuts)
+
+
+def _other_window(app, frame):
+    """The window that opened over the main window, whatever its title says."""
+    main = h.plain(frame.name)
+    return app.wait_window(lambda title: title != main)
+
+
+def _keys(*combos):
+    """Presses key combinations (xdotool names, "ctrl+F4") on the display, as the operator does."""
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *combos], check=True, timeout=30)
+
+
+def _escape_closes(app, dialog):
+    h.press_key(0xff1b)  # Escape
+    app.wait_closed(dialog)
+
+
 def pseudo_translation_cuts_no_text(session):
-    home = _folder_with_persons(session, [("Hans", "Müller", ["Daumen"], 1)])
-    texts = _write_pseudo_translation(home)
-    name = {number: h.plain(text) for number, text in texts.items()}
-    cuts = []
-    app, frame, _ = start(session, home, ok=name[5186],
-                          on_prompt=lambda prompt: cuts.extend(cut_controls(prompt, "Password")))
-    wait_documents(frame, MANAGER, 1)
+    desk = PseudoDesk(session, _folder_with_persons(session, [("Hans", "Müller", ["Daumen"], 1)]))
+    name = desk.name
+    app, frame, _ = desk.start()
     for window in h.find_all(frame, h.pyatspi.ROLE_INTERNAL_FRAME):
-        cuts += cut_controls(window, h.plain(window.name))
-    # (menu path as text numbers, window title, the button that closes it)
+        desk.measure(window, h.plain(window.name))
+    # (menu path as text numbers, window title)
     dialogs = [
-        ((5059, 5052), "Properties", 5186),
-        ((5048, 5040), "Identification", 5133),
-        ((5048, 5070), "Verification", 5133),
-        ((5059, 5035), "Fingerprint", 5186),
-        ((5039, 5005), "About", 5186),
+        ((5059, 5052), "Properties"),
+        ((5048, 5040), "Identification"),
+        ((5048, 5070), "Verification"),
+        ((5059, 5035), "Fingerprint"),
+        ((5039, 5005), "About"),
     ]
-    for path, title, _close in dialogs:
+    for path, title in dialogs:
         command(frame, *(name[number] for number in path))
         dialog = app.wait_window(title)
-        cuts += cut_controls(dialog, title)
-        session.desktop.screenshot(f"pseudo-{title}")
-        h.press_key(0xff1b)  # Escape
-        app.wait_closed(dialog)
-    assert not cuts, "cut texts:\n" + "\n".join(cuts)
+        desk.measure(dialog, title)
+        _escape_closes(app, dialog)
+    command(frame, desk.tr("&Settings"), desk.tr("&Change database modification password"))
+    dialog = _other_window(app, frame)
+    desk.measure(dialog, "Change password")
+    _escape_closes(app, dialog)
+    desk.check()
+
+
+def pseudo_translation_cuts_no_text_choosing_the_database(session):
+    # Without its database the program shows the main menu alone, with Database location in it.
+    home = _initialized_folder(session, "no-database")
+    os.remove(os.path.join(home, "DataBase", "dbf.sqlite"))
+    desk = PseudoDesk(session, home)
+    app = session.launch([session.programs["lorvane"], "--home", home], name="lorvane",
+                         env={"LORVANE_NO_SPLASH": "1"})
+    frame = app.wait_window(MAIN_TITLE, role=h.pyatspi.ROLE_FRAME)
+    main = h.plain(frame.name)
+    prompt = app.wait_window(desk.tr(PASSWORD_PROMPT))
+    press(prompt, desk.name[5186])
+    app.wait_closed(prompt)
+    error = wait_until(lambda: next((window for window in app.windows()
+                                     if window is not None and h.plain(window.name) != main and h.is_showing(window)
+                                     and h.find_all(window, h.pyatspi.ROLE_PUSH_BUTTON, "OK")), None),
+                       what="the database's error")
+    desk.measure(error, "Database error")
+    press(error, "OK")
+    app.wait_closed(error)
+    command(frame, desk.tr("&Settings"), desk.tr("&Database location"))
+    dialog = _other_window(app, frame)
+    desk.measure(dialog, "Database location")
+    _escape_closes(app, dialog)
+    desk.check()
+
+
+def pseudo_translation_cuts_no_text_in_the_managers_dialogs(session):
+    desk = PseudoDesk(session, _folder_with_persons(session, [("Hans", "Müller", ["Daumen"], 1)]))
+    app, frame, manager = desk.start()
+    for button, title in ((0, "New person"), (1, "Person data"), (3, "Fingerprint data")):
+        buttons = [b for b in h.find_all(manager, h.pyatspi.ROLE_PUSH_BUTTON, showing_only=True)
+                   if h.plain(b.name) in (desk.tr("&New"), desk.tr("&Edit"))]
+        buttons.sort(key=lambda b: b.queryComponent().getExtents(0).x)
+        # New, then the person's Edit, then the fingerprint's Edit, left to right.
+        target = {0: buttons[0], 1: buttons[1], 3: buttons[-1]}[button]
+        h.do_action(target)
+        dialog = _other_window(app, frame)
+        desk.measure(dialog, title)
+        _escape_closes(app, dialog)
+    desk.press(manager, "Add single &finger")
+    dialog = app.wait_window(desk.tr(NEW_FINGERPRINT))
+    desk.measure(dialog, "New fingerprint")
+    _escape_closes(app, dialog)
+    desk.press(manager, "&Delete")
+    question = _other_window(app, frame)
+    desk.measure(question, "Delete question")
+    press(question, desk.name[5186] if False else h.plain(_buttons(question)[-1]))
+    app.wait_closed(question)
+    # The event viewer with its audit record shown.
+    before = len(document_windows(frame, EVENT_VIEWER))
+    command(frame, desk.tr("&Operations"), desk.tr("&Event viewer"))
+    viewer = wait_documents(frame, EVENT_VIEWER, before + 1)[-1]
+    toggle_box(viewer, desk.tr("Show &audit record"))
+    desk.measure(viewer, "Event viewer")
+    command(frame, desk.tr("&Operations"), desk.tr("Print Pre&view"))
+    preview = _other_window(app, frame)
+    desk.measure(preview, "Print preview")
+    _escape_closes(app, preview)
+    desk.check()
 
 
 JOURNEYS = [
     german_desk_asks_and_chooses_files_in_german,
     hebrew_desk_is_laid_out_right_to_left,
     pseudo_translation_cuts_no_text,
+    pseudo_translation_cuts_no_text_choosing_the_database,
+    pseudo_translation_cuts_no_text_in_the_managers_dialogs,
 ]
