@@ -208,8 +208,8 @@ int Widen(int pixels, int needed, int given) { return (pixels * needed + given -
 constexpr int kMostWidening = 2;
 
 // The width a control needs to show its whole text: the text's longest line, and a button's
-// frame or a check box's or radio button's indicator and the gap after it; 0 for a control
-// that shows no text of its own.
+// or group's frame or a check box's or radio button's indicator and the gap after it; 0 for a
+// control that shows no text of its own.
 int TextWidthNeeded(const QWidget& control)
 {
     const QFontMetrics metrics(control.font());
@@ -220,6 +220,8 @@ int TextWidthNeeded(const QWidget& control)
         return label->pixmap().isNull() ? textWidth(label->text()) : 0;
     if (const auto* button = qobject_cast<const QPushButton*>(&control))
         return button->text().isEmpty() ? 0 : textWidth(button->text()) + kButtonTextPadding;
+    if (const auto* group = qobject_cast<const QGroupBox*>(&control))
+        return group->title().isEmpty() ? 0 : textWidth(group->title()) + kButtonTextPadding;
     const auto* button = qobject_cast<const QAbstractButton*>(&control);
     if (button == nullptr || button->text().isEmpty())
         return 0;
