@@ -4,12 +4,14 @@ meets Qt's own buttons and dialogs in German; a Hebrew one is laid out right to 
 import os
 import re
 import subprocess
+import time
 
 import atspi_harness as h
 from atspi_harness import wait_until
 from lorvane_journeys import (  # noqa: F401  (programs is the runner's entry point)
-    DELETE_PERSON, EVENT_VIEWER, MAIN_TITLE, MANAGER, PASSWORD_PROMPT, NEW_FINGERPRINT, _folder_with_persons, _initialized_folder, command, document_windows, open_another, press, programs,
-    start, toggle_box, wait_documents,
+    COMPAQ_SIMULATION, DELETE_PERSON, EVENT_VIEWER, MAIN_TITLE, MANAGER, NEW_FINGERPRINT, PASSWORD_PROMPT, PRINTS,
+    RESULT_WINDOW, _enrolled_folder, _folder_with_persons, _initialized_folder, choose_file, command, document_windows,
+    open_another, press, programs, start, toggle_box, wait_documents,
 )
 
 LOCALE_LINE = re.compile(r"^5294 .*$", re.MULTILINE)
@@ -189,10 +191,10 @@ class PseudoDesk:
         assert not self.cuts, "cut texts:\n" + "\n".join(self.cuts)
 
 
-def _other_window(app, frame):
-    """The window that opened over the main window, whatever its title says."""
-    main = h.plain(frame.name)
-    return app.wait_window(lambda title: title != main)
+def _other_window(app, frame, besides=()):
+    """The window that opened over the main window (and those besides), whatever its title says."""
+    known = {h.plain(window.name) for window in (frame, *besides)}
+    return app.wait_window(lambda title: title not in known)
 
 
 def _keys(*combos):
@@ -292,10 +294,114 @@ def pseudo_translation_cuts_no_text_in_the_managers_dialogs(session):
     desk.check()
 
 
+def _load_file(app, desk, dialog, chooser_title, path):
+    desk.press(dialog, "&Load fingerprint from file")
+    choose_file(app, desk.tr(chooser_title), path)
+
+
+def _measure_result(app, desk, where):
+    window = app.wait_window(lambda title: title == RESULT_WINDOW)
+    desk.measure(window, where)
+    h.press_key(0xff0d)  # any key closes it
+    app.wait_closed(window)
+
+
+def pseudo_translation_cuts_no_text_in_the_searches(session):
+    if not os.path.isdir(PRINTS):
+        print("  (no real prints beside the checkout: nothing to search)")
+        return
+    desk = PseudoDesk(session, _enrolled_folder(session, "search", [("John", "Smith", "101_1.tif")]))
+    app, frame, _ = desk.start()
+    # An unregistered finger is offered for adding to the database.
+    command(frame, desk.name[5059], desk.name[5052])
+    properties = app.wait_window("Properties")
+    h.do_action(h.find(properties, h.pyatspi.ROLE_CHECK_BOX, desk.tr("Add u&nidentified fingerprints to the database")))
+    press(properties, desk.name[5186])
+    app.wait_closed(properties)
+
+    command(frame, desk.tr("&Operations"), desk.tr("&Identification"))
+    dialog = app.wait_window(desk.tr("Identification"))
+    _load_file(app, desk, dialog, "Open fingerprint file for identification", os.path.join(PRINTS, "102_1.tif"))
+    question = app.wait_window(desk.tr("Unrecognized fingerprint"))
+    desk.measure(question, "Unrecognized fingerprint")
+    desk.press(question, "Add to the database as &new person")
+    data = _other_window(app, frame, besides=(dialog, question))
+    desk.measure(data, "Person and fingerprint data")
+    _escape_closes(app, data)
+    _load_file(app, desk, dialog, "Open fingerprint file for identification", os.path.join(PRINTS, "101_3.tif"))
+    _measure_result(app, desk, "Identification result")
+    desk.press(dialog, "E&xit")
+    app.wait_closed(dialog)
+
+    command(frame, desk.tr("&Operations"), desk.tr("&Verification"))
+    dialog = app.wait_window(desk.tr("Verification"))
+    _load_file(app, desk, dialog, "Open fingerprint file for verification", os.path.join(PRINTS, "101_2.tif"))
+    chooser = h.find(dialog, h.pyatspi.ROLE_COMBO_BOX, desk.tr("Select &person:"))
+    h.click_into(h.find(chooser, h.pyatspi.ROLE_TEXT))
+    h.type_keys("smi")
+    wait_until(lambda: h.text_of(h.find(chooser, h.pyatspi.ROLE_TEXT)) == "Smith John", what="Smith John completed")
+    desk.press(dialog, "&Verify person")
+    _measure_result(app, desk, "Verification result")
+    desk.press(dialog, "E&xit")
+    app.wait_closed(dialog)
+    desk.check()
+
+
+def pseudo_translation_cuts_no_text_in_the_capture_windows(session):
+    if not os.path.isdir(PRINTS):
+        print("  (no real prints beside the checkout: nothing to scan)")
+        return
+    desk = PseudoDesk(session, _folder_with_persons(session, [("John", "Smith", [], 0)]))
+    app, frame, _ = desk.start(env={COMPAQ_SIMULATION: os.path.abspath(os.path.join(PRINTS, "103_1.tif"))})
+    # The scan dialog closes by itself on the finger placed a second after it starts.
+    command(frame, desk.tr("&Operations"), desk.tr("&Identification"))
+    dialog = app.wait_window(desk.tr("Identification"))
+    desk.press(dialog, "&Scan fingerprint")
+    scan = app.wait_window(desk.tr("Scan fingerprint"))
+    desk.measure(scan, "Scan fingerprint")
+    app.wait_closed(scan)
+    _measure_result(app, desk, "Scanned identification result")
+    desk.press(dialog, "E&xit")
+    app.wait_closed(dialog)
+
+    command(frame, desk.tr("&Operations"), desk.tr("&Add fingerprints"), desk.tr("Add &left hand"))
+    hand, finger = desk.name[5001], desk.name[5000]
+    wizard = app.wait_window(lambda title: hand in title and finger in title, role=h.pyatspi.ROLE_DIALOG)
+
+    def enabled_button(name):
+        return wait_until(lambda: next((b for b in h.find_all(wizard, h.pyatspi.ROLE_PUSH_BUTTON, desk.tr(name),
+                                                              showing_only=True) if h.is_enabled(b)), None),
+                          what=f"{name!r} enabled in the wizard")
+
+    desk.measure(wizard, "Hand wizard")
+    settings = h.find(wizard, h.pyatspi.ROLE_CHECK_BOX, desk.tr("Se&ttings>>"))
+    h.do_action(settings)
+    wait_until(lambda: h.is_checked(settings), what="the wizard's settings shown")
+    desk.measure(wizard, "Hand wizard settings")
+    h.do_action(settings)
+    # Five fingers in three samples each; the review follows.
+    titles = []
+    for finger_number in range(5):
+        titles.append(wait_until(lambda: (lambda t: finger in t and t not in titles and t)(h.plain(wizard.name)),
+                                 what=f"the wizard on finger {finger_number + 1}"))
+        for sample, start_name in enumerate(("&Scan", "&Next sample", "&Next sample")):
+            h.do_action(enabled_button(start_name))
+            stop = enabled_button("&Stop")
+            time.sleep(1.5 if finger_number == 0 and sample == 0 else 0.3)
+            h.do_action(stop)
+    app.wait_closed(wizard)
+    review = app.wait_window(desk.tr("Fingerprints"), role=h.pyatspi.ROLE_DIALOG)
+    desk.measure(review, "Fingerprints")
+    _escape_closes(app, review)
+    desk.check()
+
+
 JOURNEYS = [
     german_desk_asks_and_chooses_files_in_german,
     hebrew_desk_is_laid_out_right_to_left,
     pseudo_translation_cuts_no_text,
     pseudo_translation_cuts_no_text_choosing_the_database,
     pseudo_translation_cuts_no_text_in_the_managers_dialogs,
+    pseudo_translation_cuts_no_text_in_the_searches,
+    pseudo_translation_cuts_no_text_in_the_capture_windows,
 ]
