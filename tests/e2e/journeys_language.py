@@ -9,7 +9,7 @@ import time
 import atspi_harness as h
 from atspi_harness import wait_until
 from lorvane_journeys import (  # noqa: F401  (programs is the runner's entry point)
-    COMPAQ_SIMULATION, DELETE_PERSON, EVENT_VIEWER, MAIN_TITLE, MANAGER, NEW_FINGERPRINT, PASSWORD_PROMPT, PRINTS,
+    COMPAQ_SIMULATION, DELETE_PERSON, EVENT_VIEWER, FILTER_BUTTON, MAIN_TITLE, MANAGER, NEW_FINGERPRINT, PASSWORD_PROMPT, PRINTS,
     RESULT_WINDOW, _enrolled_folder, _folder_with_persons, _initialized_folder, choose_file, command, document_windows,
     open_another, press, programs, start, toggle_box, wait_documents,
 )
@@ -78,6 +78,32 @@ def hebrew_desk_is_laid_out_right_to_left(session):
                    for name in ("New", "Delete"))
     assert new.x > delete.x, f"New at x={new.x}, Delete at x={delete.x}: not right to left"
     session.desktop.screenshot("hebrew-manager")
+
+    # The event viewer's filters read from the right too: each box right of what it switches,
+    # the filters right of the audit record's choices.
+    viewer = open_another(frame, EVENT_VIEWER)[-1]
+
+    def left(role, name):
+        found = [control for control in h.find_all(viewer, role, name, showing_only=True)]
+        assert len(found) == 1, f"{len(found)} controls {name!r}"
+        return found[0].queryComponent().getExtents(0).x
+
+    person_box = left(None, "Person:")
+    person_list = left(h.pyatspi.ROLE_COMBO_BOX, "Person")
+    assert person_box > person_list, f"Person: box at x={person_box}, its list at x={person_list}: not right to left"
+    filtering = left(h.pyatspi.ROLE_PUSH_BUTTON, FILTER_BUTTON)
+    export = left(h.pyatspi.ROLE_PUSH_BUTTON, "Export CSV...")
+    assert filtering > export, f"the filter button at x={filtering}, Export CSV at x={export}: not right to left"
+    session.desktop.screenshot("hebrew-event-viewer")
+
+    # So does the New fingerprint dialog, which sizes itself: Scan fingerprint right of Load.
+    press(manager, "Add single finger")
+    dialog = app.wait_window(NEW_FINGERPRINT)
+    scan, load = (h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, name).queryComponent().getExtents(0).x
+                  for name in ("Scan fingerprint", "Load fingerprint from file"))
+    assert scan > load, f"Scan fingerprint at x={scan}, Load fingerprint from file at x={load}: not right to left"
+    session.desktop.screenshot("hebrew-new-fingerprint")
+    _escape_closes(app, dialog)
 
 
 
