@@ -174,7 +174,8 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* view, WindowKind kind, std
     window->setWindowTitle(DocumentName(documentText) + QString::number(++m_windowCounts[static_cast<std::size_t>(kind)]));
     // New windows take most of the area, each a step down and right from the one before, and
     // at least the width their form needs (longer texts widen it) as far as the area allows.
-    window->resize(DocumentSize().expandedTo(QSize(NeededWidth(*window, *view), 0)).boundedTo(m_mdiArea->viewport()->size()));
+    const QSize area = m_mdiArea->viewport()->size().expandedTo(kSmallestArea);
+    window->resize(DocumentSize().expandedTo(QSize(NeededWidth(*window, *view), 0)).boundedTo(area));
     const int steps = int(m_mdiArea->subWindowList().size() - 1) % kCascadeSteps;
     window->move(steps * kCascadeStep, steps * kCascadeStep);
     m_kinds.insert(view, kind);
