@@ -288,13 +288,14 @@ def pseudo_translation_cuts_no_text_choosing_the_database(session):
 def pseudo_translation_cuts_no_text_in_the_managers_dialogs(session):
     desk = PseudoDesk(session, _folder_with_persons(session, [("Hans", "Müller", ["Daumen"], 1)]))
     app, frame, manager = desk.start()
-    for button, title in ((0, "New person"), (1, "Person data"), (3, "Fingerprint data")):
-        buttons = [b for b in h.find_all(manager, h.pyatspi.ROLE_PUSH_BUTTON, showing_only=True)
-                   if h.plain(b.name) in (desk.tr("&New"), desk.tr("&Edit"))]
-        buttons.sort(key=lambda b: b.queryComponent().getExtents(0).x)
-        # New, then the person's Edit, then the fingerprint's Edit, left to right.
-        target = {0: buttons[0], 1: buttons[1], 3: buttons[-1]}[button]
-        h.do_action(target)
+    # New and Edit of the persons, Edit of the fingerprints (Modify), left to right; Go to.
+    edits = sorted((b for b in h.find_all(manager, h.pyatspi.ROLE_PUSH_BUTTON, showing_only=True)
+                    if h.plain(b.name) in (desk.tr("&New"), desk.tr("&Edit"))),
+                   key=lambda b: b.queryComponent().getExtents(0).x)
+    go_to = h.find(manager, h.pyatspi.ROLE_PUSH_BUTTON, desk.tr("&Go to..."))
+    for button, title in ((edits[0], "New person"), (edits[1], "Edit person"), (edits[-1], "Modify fingerprint"),
+                          (go_to, "Go to person")):
+        h.do_action(button)
         dialog = _other_window(app, frame)
         desk.measure(dialog, title)
         _escape_closes(app, dialog)
@@ -305,7 +306,7 @@ def pseudo_translation_cuts_no_text_in_the_managers_dialogs(session):
     desk.press(manager, "&Delete")
     question = _other_window(app, frame)
     desk.measure(question, "Delete question")
-    press(question, desk.name[5186] if False else h.plain(_buttons(question)[-1]))
+    press(question, "No")  # Qt's own button, in the language file's locale (en)
     app.wait_closed(question)
     # The event viewer with its audit record shown.
     before = len(document_windows(frame, EVENT_VIEWER))
