@@ -71,7 +71,8 @@ def german_desk_asks_and_chooses_files_in_german(session):
 def hebrew_desk_is_laid_out_right_to_left(session):
     home = _folder_with_persons(session, [("Dana", "Levi", ["thumb"], 1)])
     _write_locale(home, "he")
-    app, frame, _ = start(session, home)
+    prints = os.path.abspath(os.path.join(PRINTS, "103_1.tif"))
+    app, frame, _ = start(session, home, env={COMPAQ_SIMULATION: prints} if os.path.isdir(PRINTS) else None)
     manager = wait_documents(frame, MANAGER, 1)[0]
     # The person buttons run from the right: New stands right of Delete.
     new, delete = (h.find(manager, h.pyatspi.ROLE_PUSH_BUTTON, name).queryComponent().getExtents(0)
@@ -79,7 +80,27 @@ def hebrew_desk_is_laid_out_right_to_left(session):
     assert new.x > delete.x, f"New at x={new.x}, Delete at x={delete.x}: not right to left"
     session.desktop.screenshot("hebrew-manager")
 
-    # The event viewer's filters read from the right too: each box right of what it switches,
+    # The hand wizard, on the simulated scanner: Scan right of Skip, the hands on the right.
+    if os.path.isdir(PRINTS):
+        command(frame, "Operations", "Add fingerprints", "Add left hand")
+        wizard = app.wait_window(lambda title: " hand " in title and " finger" in title, role=h.pyatspi.ROLE_DIALOG)
+        scan, skip = (h.find(wizard, h.pyatspi.ROLE_PUSH_BUTTON, name).queryComponent().getExtents(0).x
+                      for name in ("Scan", "Skip"))
+        assert scan > skip, f"Scan at x={scan}, Skip at x={skip}: not right to left"
+        session.desktop.screenshot("hebrew-hand-wizard")
+        press(wizard, "Exit")
+        app.wait_closed(wizard)
+
+    # The New fingerprint dialog, which sizes itself: Scan fingerprint right of Load.
+    command(frame, "Operations", "Add fingerprints", "Add single finger")
+    dialog = app.wait_window(NEW_FINGERPRINT)
+    scan, load = (h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, name).queryComponent().getExtents(0).x
+                  for name in ("Scan fingerprint", "Load fingerprint from file"))
+    assert scan > load, f"Scan fingerprint at x={scan}, Load fingerprint from file at x={load}: not right to left"
+    session.desktop.screenshot("hebrew-new-fingerprint")
+    _escape_closes(app, dialog)
+
+    # The event viewer's filters read from the right: each box right of what it switches,
     # the filters right of the audit record's choices.
     viewer = open_another(frame, EVENT_VIEWER)[-1]
 
@@ -95,15 +116,6 @@ def hebrew_desk_is_laid_out_right_to_left(session):
     export = left(h.pyatspi.ROLE_PUSH_BUTTON, "Export CSV...")
     assert filtering > export, f"the filter button at x={filtering}, Export CSV at x={export}: not right to left"
     session.desktop.screenshot("hebrew-event-viewer")
-
-    # So does the New fingerprint dialog, which sizes itself: Scan fingerprint right of Load.
-    press(manager, "Add single finger")
-    dialog = app.wait_window(NEW_FINGERPRINT)
-    scan, load = (h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, name).queryComponent().getExtents(0).x
-                  for name in ("Scan fingerprint", "Load fingerprint from file"))
-    assert scan > load, f"Scan fingerprint at x={scan}, Load fingerprint from file at x={load}: not right to left"
-    session.desktop.screenshot("hebrew-new-fingerprint")
-    _escape_closes(app, dialog)
 
 
 
