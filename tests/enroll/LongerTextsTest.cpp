@@ -11,6 +11,8 @@
 #include "app/ProgramFolder.h"
 #include "capture/CaptureLoop.h"
 #include "capture/SimulatedScanner.h"
+#include "db/MatchList.h"
+#include "enroll/DuplicatesDlg.h"
 #include "enroll/HandEnrollDlg.h"
 #include "enroll/HandEnrollResult.h"
 #include "enroll/ModifyFingerprintDlg.h"
@@ -102,6 +104,16 @@ private slots:
         dialog->show();
         ExpectNoCut(*dialog);
         QVERIFY(dialog->width() > english.width());
+    }
+
+    void duplicatesListSpansTheWidenedDialog()
+    {
+        const CLongerTexts longer;
+        CDuplicatesDlg dialog(MatchList{}, 60);
+        dialog.show();
+        ExpectNoCut(dialog);
+        const auto* list = Control<QWidget>(dialog, "duplicatesText");
+        QCOMPARE(list->geometry().right(), Control<QWidget>(dialog, "okButton")->geometry().right());
     }
 
     void englishTextsKeepTheTablesLayout()
