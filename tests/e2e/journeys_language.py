@@ -9,7 +9,7 @@ import time
 import atspi_harness as h
 from atspi_harness import wait_until
 from lorvane_journeys import (  # noqa: F401  (programs is the runner's entry point)
-    COMPAQ_SIMULATION, DELETE_PERSON, EVENT_VIEWER, FILTER_BUTTON, MAIN_TITLE, MANAGER, NEW_FINGERPRINT, PASSWORD_PROMPT, PRINTS,
+    COMPAQ_SIMULATION, DELETE_PERSON, EVENT_VIEWER, FILTER_BUTTON, MAIN_TITLE, MANAGER, NEW_FINGERPRINT, OPEN_FINGERPRINT_FILE, PASSWORD_PROMPT, PRINTS,
     RESULT_WINDOW, _enrolled_folder, _folder_with_persons, _initialized_folder, choose_file, command, document_windows,
     open_another, press, programs, start, toggle_box, wait_documents,
 )
@@ -350,7 +350,7 @@ def pseudo_translation_cuts_no_text_in_the_searches(session):
         print("  (no real prints beside the checkout: nothing to search)")
         return
     desk = PseudoDesk(session, _enrolled_folder(session, "search", [("John", "Smith", "101_1.tif")]))
-    app, frame, _ = desk.start()
+    app, frame, manager = desk.start()
     # An unregistered finger is offered for adding to the database.
     command(frame, desk.name[5059], desk.name[5052])
     properties = app.wait_window("Properties")
@@ -383,6 +383,21 @@ def pseudo_translation_cuts_no_text_in_the_searches(session):
     _measure_result(app, desk, "Verification result")
     desk.press(dialog, "E&xit")
     app.wait_closed(dialog)
+
+    # Another impression of John's finger, checked for duplicates before it is stored.
+    desk.press(manager, "Add single &finger")
+    dialog = app.wait_window(desk.tr(NEW_FINGERPRINT))
+    for impression, button in ((1, "&Load fingerprint from file"), (2, "&Next sample from file"),
+                               (3, "&Next sample from file")):
+        desk.press(dialog, button)
+        choose_file(app, desk.tr(OPEN_FINGERPRINT_FILE), os.path.join(PRINTS, f"101_{impression}.tif"))
+    duplicates = h.find(dialog, h.pyatspi.ROLE_PUSH_BUTTON, desk.tr("Verify for &duplicates"))
+    wait_until(lambda: h.is_enabled(duplicates), what="Verify for duplicates enabled after the series")
+    h.do_action(duplicates)
+    found = app.wait_window(desk.tr("Fingerprint duplicates found"))
+    desk.measure(found, "Fingerprint duplicates found")
+    _escape_closes(app, found)
+    _escape_closes(app, dialog)
     desk.check()
 
 
