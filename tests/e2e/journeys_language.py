@@ -9,8 +9,9 @@ import time
 import atspi_harness as h
 from atspi_harness import wait_until
 from lorvane_journeys import (  # noqa: F401  (programs is the runner's entry point)
-    COMPAQ_SIMULATION, DELETE_PERSON, EVENT_VIEWER, FILTER_BUTTON, MAIN_TITLE, MANAGER, NEW_FINGERPRINT, OPEN_FINGERPRINT_FILE, PASSWORD_PROMPT, PRINTS,
-    RESULT_WINDOW, _enrolled_folder, _folder_with_persons, _initialized_folder, choose_file, command, document_windows,
+    COMPAQ_SIMULATION, DELETE_PERSON, EVENT_VIEWER, FILTER_BUTTON, MAIN_TITLE, MANAGER, NEW_FINGERPRINT,
+    OPEN_FINGERPRINT_FILE, PASSWORD_PROMPT, PRINTS, RESULT_WINDOW, WRONG_PASSWORD, _enrolled_folder,
+    _folder_with_persons, _initialized_folder, _protected_folder, choose_file, command, document_windows,
     open_another, press, programs, start, toggle_box, wait_documents,
 )
 
@@ -297,6 +298,17 @@ def pseudo_translation_cuts_no_text_choosing_the_database(session):
     desk.check()
 
 
+def pseudo_translation_cuts_no_text_after_a_wrong_password(session):
+    desk = PseudoDesk(session, _protected_folder(session, "open sesame"))
+    app, frame, _ = start(session, desk.home, password="not the password", ok=desk.name[5186])
+    warning = app.wait_window(desk.tr(WRONG_PASSWORD))
+    desk.measure(warning, "Wrong password")
+    desk.press(warning, "&Continue")
+    app.wait_closed(warning)
+    wait_documents(frame, MANAGER, 1)
+    desk.check()
+
+
 def pseudo_translation_cuts_no_text_in_the_managers_dialogs(session):
     desk = PseudoDesk(session, _folder_with_persons(session, [("Hans", "Müller", ["Daumen"], 1)]))
     app, frame, manager = desk.start()
@@ -455,6 +467,7 @@ JOURNEYS = [
     hebrew_desk_is_laid_out_right_to_left,
     pseudo_translation_cuts_no_text,
     pseudo_translation_cuts_no_text_choosing_the_database,
+    pseudo_translation_cuts_no_text_after_a_wrong_password,
     pseudo_translation_cuts_no_text_in_the_managers_dialogs,
     pseudo_translation_cuts_no_text_in_the_searches,
     pseudo_translation_cuts_no_text_in_the_capture_windows,
