@@ -23,6 +23,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -207,8 +208,8 @@ int Widen(int pixels, int needed, int given) { return (pixels * needed + given -
 constexpr int kMostWidening = 2;
 
 // The width a control needs to show its whole text: the text's longest line, and a button's
-// frame or a check box's or radio button's indicator and the gap after it; 0 for a control
-// that shows no text of its own.
+// or group's frame or a check box's or radio button's indicator and the gap after it; 0 for a
+// control that shows no text of its own.
 int TextWidthNeeded(const QWidget& control)
 {
     const QFontMetrics metrics(control.font());
@@ -219,6 +220,8 @@ int TextWidthNeeded(const QWidget& control)
         return label->pixmap().isNull() ? textWidth(label->text()) : 0;
     if (const auto* button = qobject_cast<const QPushButton*>(&control))
         return button->text().isEmpty() ? 0 : textWidth(button->text()) + kButtonTextPadding;
+    if (const auto* group = qobject_cast<const QGroupBox*>(&control))
+        return group->title().isEmpty() ? 0 : textWidth(group->title()) + kButtonTextPadding;
     const auto* button = qobject_cast<const QAbstractButton*>(&control);
     if (button == nullptr || button->text().isEmpty())
         return 0;
@@ -232,8 +235,8 @@ int TextWidthNeeded(const QWidget& control)
 // Texts longer than the ones the table was drawn for (a wordier language) would be cut: the
 // whole dialog then widens by the largest factor one of its controls needs, so every control
 // keeps its place relative to the others and every text fits. The texts the tables were
-// drawn for fit, and leave the dialog as the table says.
-void WidenForLongerTexts(QWidget& dialog, const QList<QWidget*>& controls)
+// drawn for fit, and leave the dialog as the table says. Returns whether it widened.
+bool WidenControls(QWidget& dialog, const QList<QWidget*>& controls)
 {
     // The widening is needed / given, kept as a fraction so that it is exact.
     int needed = 1;
@@ -247,7 +250,7 @@ void WidenForLongerTexts(QWidget& dialog, const QList<QWidget*>& controls)
         }
     }
     if (needed <= given)
-        return;
+        return false;
     dialog.setProperty(kWideningProperty, QSize(needed, given));
     const auto widen = [needed, given](int pixels) { return Widen(pixels, needed, given); };
     for (QWidget* control : controls) {
@@ -255,13 +258,34 @@ void WidenForLongerTexts(QWidget& dialog, const QList<QWidget*>& controls)
         control->setGeometry(widen(place.x()), place.y(), widen(place.right() + 1) - widen(place.x()),
                              place.height());
     }
-    dialog.setFixedSize(widen(dialog.width()), dialog.height());
+    return true;
 }
+
+void WidenForLongerTexts(QWidget& dialog, const QList<QWidget*>& controls)
+{
+    if (WidenControls(dialog, controls))
+        dialog.setFixedSize(WidenedForTexts(dialog, dialog.width()), dialog.height());
+}
+
+// The dynamic property of a window widened in strips: a QVariantList of QPoint(x, width), each
+// `width` pixels put in at `x` of the window as it was placed from its table.
+constexpr const char* kStripsProperty = "lorvaneTextStrips";
+
+// Where PlaceForLayoutDirection keeps a control's place from the left (a QRect).
+constexpr const char* kLeftToRightPlaceProperty = "lorvaneLeftToRightPlace";
 
 } // namespace
 
 int WidenedForTexts(const QWidget& dialog, int pixels)
 {
+    const QVariant strips = dialog.property(kStripsProperty);
+    if (strips.isValid()) {
+        int widened = pixels;
+        for (const QVariant& strip : strips.toList())
+            if (strip.toPoint().x() <= pixels)
+                widened += strip.toPoint().y();
+        return widened;
+    }
     const QSize widening = dialog.property(kWideningProperty).toSize();
     return widening.isValid() && widening.height() > 0 ? Widen(pixels, widening.width(), widening.height()) : pixels;
 }
@@ -279,6 +303,47 @@ void MirrorForRightToLeft(const QList<QWidget*>& controls, int width)
     }
 }
 
+void WidenControlsForTexts(QWidget& window, const QList<QWidget*>& controls)
+{
+    // A control whose text needs more room gets it as a strip put in at its right edge: what
+    // starts there or right of it moves over, what reaches there (its group, the controls
+    // aligned with it) widens with it. Only these windows grow, and only by what their
+    // texts need; where they fit, nothing moves.
+    std::map<int, int> strips;
+    for (const QWidget* control : controls) {
+        const int width = control->width();
+        const int missing = std::min(TextWidthNeeded(*control), width * kMostWidening) - width;
+        if (width > 0 && missing > 0) {
+            int& strip = strips[control->x() + width];
+            strip = std::max(strip, missing);
+        }
+    }
+    if (strips.empty())
+        return;
+    QVariantList kept;
+    for (const auto& [x, width] : strips)
+        kept.append(QPoint(x, width));
+    window.setProperty(kStripsProperty, kept);
+    for (QWidget* control : controls) {
+        const QRect place = control->geometry();
+        const int left = WidenedForTexts(window, place.x());
+        control->setGeometry(left, place.y(), WidenedForTexts(window, place.x() + place.width()) - left, place.height());
+    }
+}
+
+void PlaceForLayoutDirection(const QWidget& window, const QList<QWidget*>& controls)
+{
+    for (QWidget* control : controls) {
+        if (!control->property(kLeftToRightPlaceProperty).isValid())
+            control->setProperty(kLeftToRightPlaceProperty, control->geometry());
+        const QRect place = control->property(kLeftToRightPlaceProperty).toRect();
+        if (window.isRightToLeft())
+            control->setGeometry(QRect(QPoint(window.width() - place.x() - place.width(), place.y()), place.size()));
+        else
+            control->setGeometry(place);
+    }
+}
+
 CDialogControls BuildDialog(QWidget& parent, const DialogLayout& layout)
 {
     if (layout.caption != 0)
@@ -289,7 +354,7 @@ CDialogControls BuildDialog(QWidget& parent, const DialogLayout& layout)
     AddControls(parent, layout.controls, controls);
     if (!layout.size.isEmpty())
         WidenForLongerTexts(parent, controls.All());
-    if (!layout.size.isEmpty() && parent.isRightToLeft())
-        MirrorForRightToLeft(controls.All(), parent.width());
+    if (!layout.size.isEmpty())
+        PlaceForLayoutDirection(parent, controls.All());
     return controls;
 }

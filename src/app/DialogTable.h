@@ -85,6 +85,18 @@ QSize WidenedForTexts(const QWidget& dialog, QSize pixels);
 // give positions from the left; Qt mirrors only what its layouts place.
 void MirrorForRightToLeft(const QList<QWidget*>& controls, int width);
 
+// For the windows that size themselves after they are built, or place controls of their own
+// beside the table's: once all their controls are in place, gives each control whose text does
+// not fit the room it needs, moving what lies right of it over (and widening what spans it), so
+// that the window grows only by what its texts need. The window's size stays the window's own
+// business: WidenedForTexts gives a width of it widened alike.
+void WidenControlsForTexts(QWidget& window, const QList<QWidget*>& controls);
+
+// Places the controls for the window's layout direction at its present width: where they were
+// placed from the left, or mirrored in a right-to-left window. Called again whenever the window
+// changes its width; the places from the left are kept from the first call.
+void PlaceForLayoutDirection(const QWidget& window, const QList<QWidget*>& controls);
+
 // The same for controls added to a page of an existing dialog, without caption or size.
 void AddControls(QWidget& parent, std::span<const ControlEntry> controls, CDialogControls& into);
 

@@ -222,6 +222,7 @@ void CScanFingerprintDlg::ShowSettings(bool shown)
     for (const char* name : kSettingsControls)
         m_controls.Find(QString::fromLatin1(name))->setVisible(shown);
     setFixedSize(WidenedForTexts(*this, CDialogUnits(font()).ToPixels(QSize(shown ? kWideWidth : kNarrowWidth, kDialogHeight))));
+    PlaceForLayoutDirection(*this, m_controls.All());
 }
 
 void CScanFingerprintDlg::SaveScannerSettings()

@@ -31,7 +31,11 @@ CDuplicatesDlg::CDuplicatesDlg(const MatchList& list, std::int32_t matchingThres
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("duplicatesText"));
     text->setAccessibleName(windowTitle());
-    text->setGeometry(CDialogUnits(font()).ToPixels(kTextRect));
+    // It spans the dialog as widened for longer texts, and turns with it right to left.
+    const QRect place = CDialogUnits(font()).ToPixels(kTextRect);
+    const int left = WidenedForTexts(*this, place.x());
+    text->setGeometry(left, place.y(), WidenedForTexts(*this, place.x() + place.width()) - left, place.height());
+    PlaceForLayoutDirection(*this, {text});
     text->setReadOnly(true);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setPlainText(DuplicatesText(list, matchingThreshold));

@@ -110,6 +110,8 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
     m_panel = new CImagePanel(this);
     m_panel->setObjectName(QStringLiteral("imagePanel"));
     m_panel->setGeometry(CImagePanel::PanelRect(*this, kPictureRect));
+    WidenControlsForTexts(*this, m_controls.All());
+    m_panel->move(WidenedForTexts(*this, m_panel->x()), m_panel->y());
     m_persons = m_controls.Get<CPersonCombo>("personList");
     m_persons->SetAutoCompletion(app.settings.checkNameWhileWriting);
     // The edit field inside the chooser is read out on its own: it takes the label's text too.
@@ -144,6 +146,7 @@ CFingerprintDlg::CFingerprintDlg(CAppContext& app, Kind kind, const FingerprintS
         Button("okButton")->setEnabled(false);
     const QSize size(m_qualityControl ? kWideWidth : kNarrowWidth, kind == Kind::New ? kNewHeight : kModifyHeight);
     setFixedSize(WidenedForTexts(*this, units.ToPixels(size)));
+    PlaceForLayoutDirection(*this, m_controls.All() << m_panel);
     // The indicator column lies beside the narrow window: hidden, the keyboard does not reach it.
     for (const char* name : {"currentSampleLabel", "statusText"})
         m_controls.Find(QString::fromLatin1(name))->setVisible(m_qualityControl);

@@ -83,6 +83,8 @@ CFingerprintsDlg::CFingerprintsDlg(CAppContext& app, std::int32_t managerPerid, 
     m_list->setAccessibleName(PlainControlText(LangText(kFingerprints)));
     m_panel = new CImagePanel(this);
     m_panel->setGeometry(CImagePanel::PanelRect(*this, kPictureRect));
+    WidenControlsForTexts(*this, m_controls.All());
+    m_panel->move(WidenedForTexts(*this, m_panel->x()), m_panel->y());
 
     Button("pictureBox")->setChecked(m_app.settings.pictureShown);
     Button("featuresBox")->setChecked(m_app.settings.showFeatures);
@@ -286,6 +288,7 @@ void CFingerprintsDlg::ShowPictureSide()
     const bool shown = m_app.settings.pictureShown;
     const CDialogUnits units(font());
     setFixedSize(WidenedForTexts(*this, units.ToPixels(QSize(shown ? kWideWidth : kNarrowWidth, kHeight))));
+    PlaceForLayoutDirection(*this, m_controls.All() << m_panel);
     // Out of the window, they are out of the reach of the keyboard and screen readers too.
     m_panel->setVisible(shown);
     Button("featuresBox")->setVisible(shown);

@@ -167,7 +167,7 @@ void CHandEnrollDlg::ImageReady()
         m_threshold = m_app.engine.sample.enrollmentThreshold;
         SampleStep(image, true);
     }
-    update(WizardLoopPaintRect(m_scales.x, m_scales.y));
+    update(Shown(WizardLoopPaintRect(m_scales.x, m_scales.y)));
     // What the painting does after a delivered picture.
     ScanAction();
 }

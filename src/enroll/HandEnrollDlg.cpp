@@ -141,6 +141,7 @@ std::int32_t CHandEnrollDlg::SourceKind() const
 void CHandEnrollDlg::PlaceControls()
 {
     PlaceWizardControls(m_controls, m_scales);
+    WidenControlsForTexts(*this, m_controls.All());
     m_indicator.Attach(m_controls, CDialogUnits(font()).ToPixelsX(kWizardIconUnits), m_qualityControl);
     m_indicator.Clear();
     // What lies outside the window is hidden, so that the keyboard does not reach it.
@@ -168,7 +169,8 @@ void CHandEnrollDlg::ShowSettings(bool shown)
     // The reader has no settings of its own.
     shown = shown && !UsesUareU();
     ShowWizardSettings(m_controls, shown);
-    setFixedSize(WizardSize(m_scales, m_qualityControl, shown));
+    setFixedSize(WidenedForTexts(*this, WizardSize(m_scales, m_qualityControl, shown)));
+    PlaceForLayoutDirection(*this, m_controls.All());
 }
 
 bool RunHandEnroll(CAppContext& app, QWidget* owner, std::int32_t firstFinger, std::int32_t lastFinger,

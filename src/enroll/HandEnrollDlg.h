@@ -69,6 +69,10 @@ public:
     const QImage& LeftPicture() const { return m_hands[0]; }
     const QImage& RightPicture() const { return m_hands[1]; }
     QPoint PicturePosition(int hand) const;
+    // The hands and the picture box between them as they lie in the window: the whole block
+    // moves to the right edge in a right-to-left window, as the controls do.
+    int PictureShift() const;
+    QRect Shown(const QRect& pictureArea) const { return pictureArea.translated(PictureShift(), 0); }
     const CImageCanvas& LiveCanvas() const { return m_liveView.Canvas(); }
     const CImageCanvas& CoverBox() const { return m_cover; }
     const CEnrolmentSeries& Series() const { return m_series; }

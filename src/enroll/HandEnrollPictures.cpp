@@ -23,6 +23,12 @@ constexpr std::int32_t kFingersPerHand = 5;
 
 using namespace TextId;
 
+int CHandEnrollDlg::PictureShift() const
+{
+    const QRect area = WizardPictureArea(m_scales);
+    return isRightToLeft() ? width() - area.x() - area.right() - 1 : 0;
+}
+
 QPoint CHandEnrollDlg::PicturePosition(int hand) const
 {
     return WizardHandPosition(hand, m_scales);
@@ -60,7 +66,7 @@ void CHandEnrollDlg::Highlight()
     // Once the right hand's turn comes, the left one is done.
     if (HandOf(m_previous) == 0 && hand == 1)
         m_hands[0] = HandHalf(m_off, 0);
-    update(WizardPictureArea(m_scales));
+    update(Shown(WizardPictureArea(m_scales)));
 }
 
 void CHandEnrollDlg::paintEvent(QPaintEvent* event)
@@ -71,6 +77,7 @@ void CHandEnrollDlg::paintEvent(QPaintEvent* event)
     m_painting = true;
     {
         QPainter painter(this);
+        painter.translate(PictureShift(), 0);
         for (int hand = 0; hand < 2; ++hand)
             painter.drawImage(PicturePosition(hand), m_hands[hand]);
         m_cover.Paint(painter);

@@ -28,6 +28,9 @@ CFingerprintSearchDlg::CFingerprintSearchDlg(CAppContext& app, QWidget* parent, 
     m_controls = BuildDialog(*this, layout);
     m_panel = new CImagePanel(this);
     m_panel->setGeometry(CImagePanel::PanelRect(*this, kPanelRect));
+    // The table's controls widened and turned with the language; the panel goes with them.
+    m_panel->move(WidenedForTexts(*this, m_panel->x()), m_panel->y());
+    PlaceForLayoutDirection(*this, {m_panel});
     m_panel->lower();
 }
 

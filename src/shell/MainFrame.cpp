@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -170,8 +172,10 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* view, WindowKind kind, std
     QMdiSubWindow* window = m_mdiArea->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(DocumentName(documentText) + QString::number(++m_windowCounts[static_cast<std::size_t>(kind)]));
-    // New windows take most of the area, each a step down and right from the one before.
-    window->resize(DocumentSize());
+    // New windows take most of the area, each a step down and right from the one before, and
+    // at least the width their form needs (longer texts widen it) as far as the area allows.
+    const QSize area = m_mdiArea->viewport()->size().expandedTo(kSmallestArea);
+    window->resize(DocumentSize().expandedTo(QSize(NeededWidth(*window, *view), 0)).boundedTo(area));
     const int steps = int(m_mdiArea->subWindowList().size() - 1) % kCascadeSteps;
     window->move(steps * kCascadeStep, steps * kCascadeStep);
     m_kinds.insert(view, kind);
@@ -227,6 +231,15 @@ void CMainFrame::UpdateMenus()
     // modification password guards, as the Add commands are: a read-only run may do neither.
     for (const char* name : {"databaseLocationAction", "importDatabaseAction"})
         Action(name)->setEnabled(m_modificationAllowed);
+}
+
+int CMainFrame::NeededWidth(const QMdiSubWindow& window, const QWidget& view)
+{
+    const auto* scrolled = qobject_cast<const QScrollArea*>(&view);
+    if (scrolled == nullptr || scrolled->widget() == nullptr)
+        return 0;
+    const int frame = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    return scrolled->widget()->minimumWidth() + 2 * (frame + scrolled->frameWidth());
 }
 
 QSize CMainFrame::DocumentSize() const

@@ -61,6 +61,8 @@ private:
     void CascadeWindows();
     // The size a document window opens with.
     QSize DocumentSize() const;
+    // The width a new document window needs to show its form whole, frame included.
+    static int NeededWidth(const QMdiSubWindow& window, const QWidget& view);
     // Gives the window the size that makes its frame the remembered one, once the window
     // manager has put a frame around it.
     void FitToFrame();

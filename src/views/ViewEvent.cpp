@@ -133,9 +133,6 @@ CViewEvent::CViewEvent(CAppContext& app, QWidget* parent)
 void CViewEvent::BuildForm()
 {
     m_controls = BuildDialog(*m_form, DialogLayout{0, QSize(), kEventViewerControls});
-    const CDialogUnits units(m_form->font());
-    m_form->setMinimumSize(units.ToPixels(kLeastForm));
-    m_form->installEventFilter(this);
     m_grid->setObjectName(QStringLiteral("eventsGrid"));
 
     m_persons = PutPersonChooser(*m_form, m_controls, "personCombo");
@@ -157,6 +154,11 @@ void CViewEvent::BuildForm()
     AddNavigationButtons(*m_controls.Find(QStringLiteral("eventsNavigator")), *m_grid);
     m_audit = new CAuditPanel(m_app, *m_form, m_controls);
     connect(m_audit, &CAuditPanel::shownChanged, this, &CViewEvent::LayOutGrid);
+    // Filters and the audit record's choices widen together for longer texts, and the form with
+    // them; the grids below take the whole width anyway.
+    WidenControlsForTexts(*m_form, m_controls.All());
+    m_form->setMinimumSize(WidenedForTexts(*m_form, CDialogUnits(m_form->font()).ToPixels(kLeastForm)));
+    m_form->installEventFilter(this);
     EnableFilterControls();
     LayOutGrid();
 }
@@ -238,6 +240,8 @@ bool CViewEvent::eventFilter(QObject* watched, QEvent* event)
 void CViewEvent::LayOutGrid()
 {
     // The form is never smaller than its least size, so the grid keeps its place and grows.
+    // The filters read from the form's right edge in a right-to-left language, at any width.
+    PlaceForLayoutDirection(*m_form, m_controls.All());
     const int top = CDialogUnits(m_form->font()).ToPixelsY(kGridTop);
     const int height = qMax(0, m_form->height() - top);
     if (m_audit == nullptr || !m_audit->IsShown()) {

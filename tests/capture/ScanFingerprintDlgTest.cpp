@@ -7,6 +7,7 @@
 #include "TestData.h"
 
 #include "app/AppSettings.h"
+#include "app/DialogUnits.h"
 #include "app/LangText.h"
 #include "app/TextIds.h"
 #include "capture/ScanFingerprintDlg.h"
@@ -18,9 +19,11 @@
 #include "match/FingerSample.h"
 #include "match/MatchFeatures.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 
@@ -139,6 +142,7 @@ private slots:
     void withoutThreadsEachScanTakesOneFrame();
     void withoutThreadsTwoFailedReadsAreReported();
     void scannedPrintMatchesTheOriginal();
+    void rightToLeftSettingsReadFromTheRight();
 };
 
 void ScanFingerprintDlgTest::opensOnTheLiveViewWithItsTextsAndSizes()
@@ -573,6 +577,30 @@ void ScanFingerprintDlgTest::scannedPrintMatchesTheOriginal()
     const std::int32_t similarity = fromFile.Match(scanned, 360, uncut);
     qInfo("scan dialog picture vs original print: similarity %d (matching threshold %d)", similarity, threshold);
     QVERIFY2(similarity >= 3 * threshold, qPrintable(QString::number(similarity)));
+    rig.Close();
+}
+
+void ScanFingerprintDlgTest::rightToLeftSettingsReadFromTheRight()
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    ScanRig rig;
+    CScanFingerprintDlg& dialog = rig.MakeSimulated(CheckerboardPrint());
+    QVERIFY(dialog.Open());
+    dialog.show();
+    const auto left = [&rig](const char* name) { return rig.Control<QWidget>(name)->x(); };
+    QVERIFY(left("scanButton") > left("okButton"));
+    // The settings widen the window to the left: the picture keeps to the right edge, the
+    // Control group comes in left of it, inside the window.
+    QTest::mouseClick(rig.Button("settingsCheck"), Qt::LeftButton);
+    QVERIFY(rig.Button("settingsCheck")->isChecked());
+    QVERIFY(left("pictureFrame") > left("controlGroup"));
+    QVERIFY(left("controlGroup") >= 0);
+    QCOMPARE(left("pictureFrame") + rig.Control<QWidget>("pictureFrame")->width(),
+             dialog.width() - CDialogUnits(dialog.font()).ToPixelsX(13));
+    QVERIFY(left("brightnessLabel") > left("defaultsButton"));
+    QTest::mouseClick(rig.Button("settingsCheck"), Qt::LeftButton);
+    QVERIFY(left("scanButton") > left("okButton") && left("okButton") >= 0);
     rig.Close();
 }
 

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -472,6 +473,24 @@ private slots:
         run.Action("eventViewerAction")->trigger();
         QCOMPARE(run.Frame().Views(WindowKind::EventViewer).size(), 2);
         QCOMPARE(run.Frame().ActiveKind(), WindowKind::EventViewer);
+    }
+
+    // A new event viewer opens wide enough for its whole form (which longer texts widen), as
+    // far as the main window's area allows, rather than at the usual share of the area.
+    void newDocumentWindowShowsItsWholeForm()
+    {
+        CRun run;
+        QVERIFY(run.app.Start(run.NewFolder()));
+        run.Frame().show();
+        const auto* form = qobject_cast<QScrollArea*>(run.Frame().Views(WindowKind::EventViewer).front())->widget();
+        const int least = form->minimumWidth();
+        QMdiArea& area = *run.Frame().MdiArea();
+        run.Frame().resize(run.Frame().width() - area.viewport()->width() + least * 6 / 5, run.Frame().height());
+        QTRY_COMPARE(area.viewport()->width(), least * 6 / 5);
+        run.Action("eventViewerAction")->trigger();
+        auto* viewer = qobject_cast<QScrollArea*>(run.Frame().Views(WindowKind::EventViewer).back());
+        QTRY_VERIFY(viewer->viewport()->width() >= least);
+        QVERIFY(viewer->parentWidget()->width() <= area.viewport()->width());
     }
 
     // One printer serves the run: the paper chosen in Print Setup is the paper Print uses, and
