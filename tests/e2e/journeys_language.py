@@ -4,14 +4,14 @@ meets Qt's own buttons and dialogs in German; a Hebrew one is laid out right to 
 import os
 import re
 import subprocess
-import time
 
 import atspi_harness as h
 from atspi_harness import wait_until
 from lorvane_journeys import (  # noqa: F401  (programs is the runner's entry point)
     COMPAQ_SIMULATION, DELETE_PERSON, EVENT_VIEWER, FILTER_BUTTON, MAIN_TITLE, MANAGER, NEW_FINGERPRINT,
     OPEN_FINGERPRINT_FILE, PASSWORD_PROMPT, PRINTS, RESULT_WINDOW, WRONG_PASSWORD, _enrolled_folder,
-    _folder_with_persons, _initialized_folder, _protected_folder, choose_file, command, document_windows,
+    _folder_with_persons, _initialized_folder, _protected_folder, capture_whole_hand, choose_file, command,
+    document_windows,
     open_another, press, programs, start, toggle_box, wait_documents,
 )
 
@@ -434,11 +434,6 @@ def pseudo_translation_cuts_no_text_in_the_capture_windows(session):
     hand, finger = desk.name[5001], desk.name[5000]
     wizard = app.wait_window(lambda title: hand in title and finger in title, role=h.pyatspi.ROLE_DIALOG)
 
-    def enabled_button(name):
-        return wait_until(lambda: next((b for b in h.find_all(wizard, h.pyatspi.ROLE_PUSH_BUTTON, desk.tr(name),
-                                                              showing_only=True) if h.is_enabled(b)), None),
-                          what=f"{name!r} enabled in the wizard")
-
     desk.measure(wizard, "Hand wizard")
     settings = h.find(wizard, h.pyatspi.ROLE_CHECK_BOX, desk.tr("Se&ttings>>"))
     h.do_action(settings)
@@ -446,15 +441,7 @@ def pseudo_translation_cuts_no_text_in_the_capture_windows(session):
     desk.measure(wizard, "Hand wizard settings")
     h.do_action(settings)
     # Five fingers in three samples each; the review follows.
-    titles = []
-    for finger_number in range(5):
-        titles.append(wait_until(lambda: (lambda t: finger in t and t not in titles and t)(h.plain(wizard.name)),
-                                 what=f"the wizard on finger {finger_number + 1}"))
-        for sample, start_name in enumerate(("&Scan", "&Next sample", "&Next sample")):
-            h.do_action(enabled_button(start_name))
-            stop = enabled_button("&Stop")
-            time.sleep(1.5 if finger_number == 0 and sample == 0 else 0.3)
-            h.do_action(stop)
+    capture_whole_hand(wizard, tr=desk.tr, finger_word=finger)
     app.wait_closed(wizard)
     review = app.wait_window(desk.tr("Fingerprints"), role=h.pyatspi.ROLE_DIALOG)
     desk.measure(review, "Fingerprints")

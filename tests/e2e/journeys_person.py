@@ -9,7 +9,7 @@ import time
 import atspi_harness as h
 from atspi_harness import wait_until
 from lorvane_journeys import (COMPAQ_SIMULATION, EVENT_VIEWER, MANAGER, NEW_FINGERPRINT, OPEN_FINGERPRINT_FILE, PRINTS,
-                              _enrolled_folder, _events_folder, _folder_with_persons, choose_file, command, exit_program, open_another, press,
+                              _enrolled_folder, _events_folder, _folder_with_persons, capture_whole_hand, choose_file, command, exit_program, open_another, press,
                               programs, start, wait_documents)
 
 __all__ = ["JOURNEYS", "programs"]
@@ -129,19 +129,7 @@ def _review_after_a_left_hand(session, app, frame):
     command(frame, "Operations", "Add fingerprints", "Add left hand")
     wizard = app.wait_window(lambda title: " hand " in title and " finger" in title, role=h.pyatspi.ROLE_DIALOG)
 
-    def enabled_button(name):
-        return wait_until(lambda: next((b for b in h.find_all(wizard, h.pyatspi.ROLE_PUSH_BUTTON, name, showing_only=True)
-                                        if h.is_enabled(b)), None), what=f"{name!r} enabled in the wizard")
-
-    titles = []
-    for finger in range(5):
-        titles.append(wait_until(lambda: (lambda t: " finger" in t and t not in titles and t)(h.plain(wizard.name)),
-                                 what=f"the wizard on finger {finger + 1}"))
-        for sample, start_name in enumerate(("Scan", "Next sample", "Next sample")):
-            h.do_action(enabled_button(start_name))
-            stop = enabled_button("Stop")
-            time.sleep(1.5 if finger == 0 and sample == 0 else 0.3)
-            h.do_action(stop)
+    capture_whole_hand(wizard)
     app.wait_closed(wizard)
     return app.wait_window("Fingerprints", role=h.pyatspi.ROLE_DIALOG)
 

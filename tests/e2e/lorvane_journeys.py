@@ -60,6 +60,32 @@ def programs(args):
     return {"lorvane": os.path.abspath(args.lorvane), "cli": os.path.abspath(args.cli)}
 
 
+
+def capture_whole_hand(wizard, tr=lambda text: text, finger_word=" finger", on_first_sample=None):
+    """Takes the hand wizard through five fingers of three samples each with the simulated
+    scanner: each sample started with its button and stopped a moment later. tr gives a button
+    text in the folder's language, finger_word what every finger's title holds; on_first_sample
+    runs while the first live view shows the finger. Returns the fingers' titles in order."""
+
+    def enabled_button(name):
+        return wait_until(lambda: next((b for b in h.find_all(wizard, h.pyatspi.ROLE_PUSH_BUTTON, tr(name),
+                                                              showing_only=True) if h.is_enabled(b)), None),
+                          what=f"{name!r} enabled in the wizard")
+
+    titles = []
+    for finger in range(5):
+        titles.append(wait_until(lambda: (lambda t: finger_word in t and t not in titles and t)(h.plain(wizard.name)),
+                                 what=f"the wizard on finger {finger + 1}"))
+        for sample, start_name in enumerate(("&Scan", "&Next sample", "&Next sample")):
+            h.do_action(enabled_button(start_name))
+            stop = enabled_button("&Stop")
+            # The simulated finger lands a second after the first live view starts, and stays.
+            time.sleep(1.5 if finger == 0 and sample == 0 else 0.3)
+            if finger == 0 and sample == 0 and on_first_sample:
+                on_first_sample()
+            h.do_action(stop)
+    return titles
+
 # --- steps shared by the journeys -----------------------------------------------------------
 
 def start(session, home, password=None, on_prompt=None, env=None, ok="OK"):
@@ -688,23 +714,7 @@ def enrol_a_left_hand_with_the_simulated_scanner(session):
     # finger by itself, and after the fifth the wizard ends.
     wizard = app.wait_window(lambda title: " hand " in title and " finger" in title, role=h.pyatspi.ROLE_DIALOG)
 
-    def enabled_button(name):
-        return wait_until(lambda: next((b for b in h.find_all(wizard, h.pyatspi.ROLE_PUSH_BUTTON, name, showing_only=True)
-                                        if h.is_enabled(b)), None), what=f"{name!r} enabled in the wizard")
-
-    titles = []
-    for finger in range(5):
-        title = wait_until(lambda: (lambda t: " finger" in t and t not in titles and t)(h.plain(wizard.name)),
-                           what=f"the wizard on finger {finger + 1}")
-        titles.append(title)
-        for sample, start_name in enumerate(("Scan", "Next sample", "Next sample")):
-            h.do_action(enabled_button(start_name))
-            stop = enabled_button("Stop")
-            # The simulated finger lands a second after the first live view starts, and stays.
-            time.sleep(1.5 if finger == 0 and sample == 0 else 0.3)
-            if finger == 0 and sample == 0:
-                session.desktop.screenshot("hand-wizard-left")
-            h.do_action(stop)
+    titles = capture_whole_hand(wizard, on_first_sample=lambda: session.desktop.screenshot("hand-wizard-left"))
     app.wait_closed(wizard)
     # The hand and finger descriptions as a new database has them: "0" for the left hand, 1 to 5.
     assert titles == [f"0 hand {finger} finger" for finger in range(1, 6)], f"the wizard's titles: {titles}"
